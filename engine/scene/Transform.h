@@ -1,0 +1,86 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+namespace engine {
+
+class GameObject;
+
+// Placement of a scene object relative to its parent. The world is y-up with
+// +z as forward. World values are computed from the parent chain on demand;
+// hierarchies are shallow, so nothing is cached.
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : gameObject_(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    [[nodiscard]] GameObject& gameObject() const { return *gameObject_; }
+
+    // Local placement.
+    [[nodiscard]] const glm::vec3& localPosition() const { return localPosition_; }
+    void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+    [[nodiscard]] const glm::quat& localRotation() const { return localRotation_; }
+    void SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
+    [[nodiscard]] const glm::vec3& localScale() const { return localScale_; }
+    void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+    // Degrees, applied z, then x, then y.
+    [[nodiscard]] glm::vec3 localEulerAngles() const;
+    void SetLocalEulerAngles(const glm::vec3& degrees);
+
+    // World placement.
+    [[nodiscard]] glm::vec3 position() const;
+    void SetPosition(const glm::vec3& world);
+    [[nodiscard]] glm::quat rotation() const;
+    void SetRotation(const glm::quat& world);
+    [[nodiscard]] glm::vec3 eulerAngles() const;
+    void SetEulerAngles(const glm::vec3& degrees);
+    // Product of the scales up the chain; exact only without skew.
+    [[nodiscard]] glm::vec3 lossyScale() const;
+
+    [[nodiscard]] glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+    [[nodiscard]] glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+    [[nodiscard]] glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+
+    [[nodiscard]] glm::mat4 localToWorldMatrix() const;
+    [[nodiscard]] glm::vec3 TransformPoint(const glm::vec3& local) const;
+    [[nodiscard]] glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
+
+    // Turns so that forward points at `target` (world space).
+    void LookAt(const glm::vec3& target, const glm::vec3& worldUp = glm::vec3(0, 1, 0));
+
+    // Hierarchy. With worldPositionStays the world placement is kept and the
+    // local one recomputed; otherwise the local placement is kept.
+    [[nodiscard]] Transform* parent() const { return parent_; }
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    [[nodiscard]] int childCount() const { return static_cast<int>(children_.size()); }
+    // 0 <= index < childCount().
+    [[nodiscard]] Transform& GetChild(int index) const;
+    [[nodiscard]] const std::vector<Transform*>& children() const { return children_; }
+    [[nodiscard]] Transform& root();
+    [[nodiscard]] bool IsChildOf(const Transform& other) const;
+    // Finds a descendant by a slash-separated path of names ("Panel/Label").
+    [[nodiscard]] Transform* Find(std::string_view path) const;
+
+private:
+    friend class World;
+    void detachFromParent();
+
+    GameObject* gameObject_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
+};
+
+// Degrees to rotation and back, in the z-x-y order transforms use.
+[[nodiscard]] glm::quat QuatFromEulerDegrees(const glm::vec3& degrees);
+[[nodiscard]] glm::vec3 EulerDegreesFromQuat(const glm::quat& q);
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+#include "engine/time/FrameClock.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void FrameClock::BeginFrame(double realSeconds) {
+    ++frameCount_;
+    double step = fixedStep_ > 0.0 ? fixedStep_ : std::clamp(realSeconds, 0.0, maxDelta_);
+    if (paused_) step = 0.0;
+    deltaTime_ = static_cast<float>(step);
+    time_ += step;
+    realTime_ += realSeconds > 0.0 ? realSeconds : 0.0;
+}
+
+std::uint64_t FrameClock::tickMilliseconds() const {
+    const double seconds = fixedStep_ > 0.0 ? time_ : realTime_;
+    return tickBase_ + static_cast<std::uint64_t>(seconds * 1000.0);
+}
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+// The game's clock. Each frame's step is the wall time since the last frame,
+// clamped to maxDelta, or a fixed step when running headless. Paused frames
+// advance nothing.
+class FrameClock {
+public:
+    // Starts a frame. realSeconds: wall time since the previous frame (>= 0),
+    // ignored with a fixed step.
+    void BeginFrame(double realSeconds);
+
+    // Seconds this frame advanced the game, >= 0.
+    [[nodiscard]] float deltaTime() const { return deltaTime_; }
+    // Game seconds since the start, including this frame.
+    [[nodiscard]] double time() const { return time_; }
+    // Frames run so far, including this one; 0 before the first.
+    [[nodiscard]] std::uint64_t frameCount() const { return frameCount_; }
+
+    // 0 turns the fixed step off. seconds >= 0.
+    void SetFixedStep(double seconds) { fixedStep_ = seconds; }
+    [[nodiscard]] double fixedStep() const { return fixedStep_; }
+    // Longest step a stall may produce, seconds > 0.
+    void SetMaxDelta(double seconds) { maxDelta_ = seconds; }
+    void SetPaused(bool paused) { paused_ = paused; }
+
+    // The runtime's millisecond tick count: the base plus the wall time seen
+    // by BeginFrame, or the game time with a fixed step, so headless runs stay
+    // deterministic. Tests set the base.
+    [[nodiscard]] std::uint64_t tickMilliseconds() const;
+    void SetTickBase(std::uint64_t ms) { tickBase_ = ms; }
+    [[nodiscard]] bool paused() const { return paused_; }
+
+private:
+    float deltaTime_ = 0.0f;
+    double time_ = 0.0;
+    double fixedStep_ = 0.0;
+    double maxDelta_ = 1.0 / 10.0;
+    double realTime_ = 0.0;
+    std::uint64_t tickBase_ = 0;
+    std::uint64_t frameCount_ = 0;
+    bool paused_ = false;
+};
+
+}  // namespace engine

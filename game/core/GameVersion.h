@@ -1,0 +1,7 @@
+#pragma once
+
+namespace game {
+
+inline constexpr const char* kGameName = "Deskbound";
+
+}  // namespace game
