@@ -20,7 +20,7 @@ struct HandlerId {
 // A multicast list of callbacks. Raise calls the handlers present when the raise
 // began, in subscription order; adding or removing during a raise affects the
 // next one. A handler added with an owner is never called once the owner has
-// died, and is dropped from the list the next time the list changes.
+// died, and is dropped from the list the next time a handler is added.
 template <class... Args>
 class Event {
 public:

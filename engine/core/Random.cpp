@@ -1,5 +1,7 @@
 #include "engine/core/Random.h"
 
+#include <algorithm>
+
 namespace engine {
 namespace {
 
@@ -64,7 +66,11 @@ float Random::Value() {
 }
 
 float Random::Range(float min, float max) {
-    return min + (max - min) * Value();
+    const float t = Value();
+    if (t >= 1.0f) return max;
+    // Rounding may step past an end; the range promises both ends and nothing beyond.
+    const float v = min + (max - min) * t;
+    return std::clamp(v, std::min(min, max), std::max(min, max));
 }
 
 }  // namespace engine

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/FileSystem.h"
+
+namespace engine {
+
+// The player's persistent integers, in one file in one directory.
+//
+// Every change is written at once, whole, to a temporary file beside the real
+// one, flushed, renamed over it, and the directory flushed: after a crash at
+// any point the file holds the old values or the new ones, never a mix.
+//
+// File format (text):
+//   deskbound-store 1
+//   <escaped key>=<decimal int>
+//   ...
+//   end
+// Keys are percent-escaped (every byte outside '!'..'~', and '%' and '='), so
+// any string is a key. A file that is damaged, unreadable or written by a
+// newer version reads as empty, with one warning naming it; it is left as it
+// is until the next change, and then kept beside the new file as
+// "<file>.refused" instead of being overwritten.
+class KeyValueStore {
+public:
+    static constexpr int kFormatVersion = 1;
+    static constexpr std::string_view kFileName = "store.txt";
+    // A store file larger than this is taken as damaged.
+    static constexpr std::size_t kMaxFileBytes = 16u << 20;
+
+    // The store in directory on the real disk.
+    explicit KeyValueStore(std::filesystem::path directory);
+    // The store in directory on fileSystem, which must outlive it.
+    KeyValueStore(std::filesystem::path directory, FileSystem& fileSystem);
+    ~KeyValueStore();
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+    // $DESKBOUND_STORE_DIR if set, else $XDG_DATA_HOME/deskbound (when that
+    // is an absolute path), else ~/.local/share/deskbound.
+    static std::filesystem::path DefaultDirectory();
+
+    [[nodiscard]] int GetInt(std::string_view key, int defaultValue = 0) const;
+    // Sets and saves at once; a failed save is logged and the value is kept
+    // in memory for this run.
+    void SetInt(std::string_view key, int value);
+    [[nodiscard]] bool HasKey(std::string_view key) const;
+    // Removes and saves at once; nothing happens when the key is not there.
+    void DeleteKey(std::string_view key);
+    // Writes the file if anything changed since the last good save. False
+    // (with a warning) when writing failed; the next call tries again.
+    bool Save();
+
+    [[nodiscard]] const std::filesystem::path& directory() const { return directory_; }
+    [[nodiscard]] std::filesystem::path filePath() const { return directory_ / kFileName; }
+
+    // Encoding used in the file, exposed for tests and tools.
+    static std::string Serialize(const std::map<std::string, int, std::less<>>& values);
+
+private:
+    void load();
+
+    std::filesystem::path directory_;
+    std::unique_ptr<FileSystem> ownedFileSystem_;
+    FileSystem& fileSystem_;
+    std::map<std::string, int, std::less<>> values_;
+    bool dirty_ = false;
+    bool keepRefusedFile_ = false;  // the file on disk was refused at load
+};
+
+}  // namespace engine

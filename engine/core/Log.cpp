@@ -1,0 +1,48 @@
+#include "engine/core/Log.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace engine {
+namespace {
+
+LogSink& currentSink() {
+    static LogSink sink = &Log::WriteToStderr;
+    return sink;
+}
+
+}  // namespace
+
+void Log::Write(LogLevel level, std::string_view text) {
+    // A copy, so a sink that swaps the sink while it runs is not destroyed
+    // under its own feet.
+    const LogSink sink = currentSink();
+    sink(level, text);
+}
+
+LogSink Log::SetSink(LogSink sink) {
+    if (!sink) sink = &Log::WriteToStderr;
+    return std::exchange(currentSink(), std::move(sink));
+}
+
+std::string_view Log::LevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
+    }
+    return "unknown";
+}
+
+void Log::WriteToStderr(LogLevel level, std::string_view text) {
+    const std::string_view name = LevelName(level);
+    std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(name.size()), name.data(),
+                 static_cast<int>(text.size()), text.data());
+}
+
+}  // namespace engine

@@ -1,0 +1,134 @@
+#include "engine/core/PosixFileSystem.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace engine {
+namespace {
+
+std::error_code lastError() {
+    return std::error_code(errno, std::generic_category());
+}
+
+int openRetrying(const char* path, int flags, mode_t mode = 0) {
+    int fd;
+    do {
+        fd = ::open(path, flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+class PosixOutputFile final : public FileSystem::OutputFile {
+public:
+    explicit PosixOutputFile(int fd) : fd_(fd) {}
+    ~PosixOutputFile() override {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    PosixOutputFile(const PosixOutputFile&) = delete;
+    PosixOutputFile& operator=(const PosixOutputFile&) = delete;
+
+    std::error_code Write(std::string_view data) override {
+        if (fd_ < 0) return std::make_error_code(std::errc::bad_file_descriptor);
+        while (!data.empty()) {
+            const ssize_t n = ::write(fd_, data.data(), data.size());
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return lastError();
+            }
+            data.remove_prefix(static_cast<std::size_t>(n));
+        }
+        return {};
+    }
+
+    std::error_code Flush() override {
+        if (fd_ < 0) return std::make_error_code(std::errc::bad_file_descriptor);
+        return ::fsync(fd_) == 0 ? std::error_code() : lastError();
+    }
+
+    std::error_code Close() override {
+        if (fd_ < 0) return std::make_error_code(std::errc::bad_file_descriptor);
+        const int fd = fd_;
+        fd_ = -1;
+        // Not retried on EINTR: on Linux the descriptor is gone either way.
+        return ::close(fd) == 0 ? std::error_code() : lastError();
+    }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+std::error_code PosixFileSystem::Read(const std::filesystem::path& path, std::string& contents,
+                                      std::size_t maxBytes) {
+    contents.clear();
+    const int fd = openRetrying(path.c_str(), O_RDONLY);
+    if (fd < 0) return lastError();
+    std::error_code result;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        result = lastError();
+    } else if (!S_ISREG(info.st_mode)) {
+        result = std::make_error_code(std::errc::invalid_argument);
+    } else {
+        char buffer[8192];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                result = lastError();
+                break;
+            }
+            if (n == 0) break;
+            if (contents.size() + static_cast<std::size_t>(n) > maxBytes) {
+                result = std::make_error_code(std::errc::file_too_large);
+                break;
+            }
+            contents.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    ::close(fd);
+    if (result) contents.clear();
+    return result;
+}
+
+std::error_code PosixFileSystem::CreateDirectories(const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) return ec;
+    return std::filesystem::is_directory(dir, ec)
+               ? std::error_code()
+               : std::make_error_code(std::errc::not_a_directory);
+}
+
+std::error_code PosixFileSystem::Create(const std::filesystem::path& path,
+                                        std::unique_ptr<OutputFile>& file) {
+    file.reset();
+    const int fd = openRetrying(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0) return lastError();
+    file = std::make_unique<PosixOutputFile>(fd);
+    return {};
+}
+
+std::error_code PosixFileSystem::Rename(const std::filesystem::path& from,
+                                        const std::filesystem::path& to) {
+    return std::rename(from.c_str(), to.c_str()) == 0 ? std::error_code() : lastError();
+}
+
+std::error_code PosixFileSystem::FlushDirectory(const std::filesystem::path& dir) {
+    const int fd = openRetrying(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return lastError();
+    const std::error_code result = ::fsync(fd) == 0 ? std::error_code() : lastError();
+    ::close(fd);
+    return result;
+}
+
+std::error_code PosixFileSystem::Remove(const std::filesystem::path& path) {
+    return ::unlink(path.c_str()) == 0 ? std::error_code() : lastError();
+}
+
+}  // namespace engine
