@@ -6,48 +6,17 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/Mathf.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
 
-glm::quat QuatFromEulerDegrees(const glm::vec3& degrees) {
-    const glm::vec3 r = glm::radians(degrees);
-    const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
-    const glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
-    const glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
-    return qy * qx * qz;
-}
-
-glm::vec3 EulerDegreesFromQuat(const glm::quat& q) {
-    // Inverse of qy * qx * qz, read off the rotation matrix; angles in [0, 360).
-    const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
-    // m[col][row]
-    const float sinX = std::clamp(-m[2][1], -1.0f, 1.0f);
-    float x = std::asin(sinX);
-    float y = 0.0f;
-    float z = 0.0f;
-    if (std::abs(sinX) < 0.9999f) {
-        y = std::atan2(m[2][0], m[2][2]);
-        z = std::atan2(m[0][1], m[1][1]);
-    } else {
-        // Gimbal lock: fold all yaw into y.
-        y = std::atan2(-m[0][2], m[0][0]);
-    }
-    auto wrap = [](float deg) {
-        float w = std::fmod(deg, 360.0f);
-        if (w < 0) w += 360.0f;
-        if (w >= 359.9995f) w = 0.0f;
-        return w;
-    };
-    return {wrap(glm::degrees(x)), wrap(glm::degrees(y)), wrap(glm::degrees(z))};
-}
-
 glm::vec3 Transform::localEulerAngles() const {
-    return EulerDegreesFromQuat(localRotation_);
+    return Mathf::ToEulerDegrees(localRotation_);
 }
 
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
-    localRotation_ = QuatFromEulerDegrees(degrees);
+    localRotation_ = Mathf::EulerDegrees(degrees);
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
@@ -73,11 +42,11 @@ void Transform::SetRotation(const glm::quat& world) {
 }
 
 glm::vec3 Transform::eulerAngles() const {
-    return EulerDegreesFromQuat(rotation());
+    return Mathf::ToEulerDegrees(rotation());
 }
 
 void Transform::SetEulerAngles(const glm::vec3& degrees) {
-    SetRotation(QuatFromEulerDegrees(degrees));
+    SetRotation(Mathf::EulerDegrees(degrees));
 }
 
 glm::vec3 Transform::lossyScale() const {
@@ -100,12 +69,7 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
 void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
     const glm::vec3 dir = target - position();
     if (glm::dot(dir, dir) < 1e-12f) return;
-    const glm::vec3 f = glm::normalize(dir);
-    glm::vec3 r = glm::cross(worldUp, f);
-    if (glm::dot(r, r) < 1e-12f) r = glm::cross(glm::vec3(0, 0, 1), f);
-    r = glm::normalize(r);
-    const glm::vec3 u = glm::cross(f, r);
-    SetRotation(glm::quat_cast(glm::mat3(r, u, f)));
+    SetRotation(Mathf::LookRotation(dir, worldUp));
 }
 
 void Transform::detachFromParent() {

@@ -79,8 +79,4 @@ private:
     glm::vec3 localScale_{1.0f};
 };
 
-// Degrees to rotation and back, in the z-x-y order transforms use.
-[[nodiscard]] glm::quat QuatFromEulerDegrees(const glm::vec3& degrees);
-[[nodiscard]] glm::vec3 EulerDegreesFromQuat(const glm::quat& q);
-
 }  // namespace engine

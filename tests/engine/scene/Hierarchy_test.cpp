@@ -30,11 +30,14 @@ TEST(Transform, SetParentKeepsWorldPlacement) {
     ExpectNear(parent.transform().forward(), {1, 0, 0});
 }
 
-TEST(Transform, EulerAnglesRoundTrip) {
+TEST(Transform, EulerAnglesRoundTripThroughTheTransform) {
+    engine::World world;
+    engine::Transform& t = world.CreateGameObject().transform();
     const glm::vec3 cases[] = {{0, 0, 0}, {0, 90, 0}, {0, 270, 0}, {30, 45, 60}, {10, 200, 350}};
     for (const glm::vec3& e : cases) {
         SCOPED_TRACE(testing::Message() << e.x << "," << e.y << "," << e.z);
-        ExpectNear(engine::EulerDegreesFromQuat(engine::QuatFromEulerDegrees(e)), e);
+        t.SetEulerAngles(e);
+        ExpectNear(t.eulerAngles(), e);
     }
 }
 

@@ -1,0 +1,14 @@
+#include "engine/nav/NavSystem.h"
+
+#include "engine/nav/NavMeshAgent.h"
+
+namespace engine {
+
+void NavSystem::Step(float deltaSeconds, int budgetMicroseconds) {
+    if (mesh_->IsRebuilding()) mesh_->Step(budgetMicroseconds);
+    for (NavMeshAgent* a : agents_) a->pushMovedTransform();
+    crowd_->Update(deltaSeconds);
+    for (NavMeshAgent* a : agents_) a->pullFromCrowd(deltaSeconds);
+}
+
+}  // namespace engine
