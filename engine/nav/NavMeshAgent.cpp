@@ -22,6 +22,7 @@ void NavMeshAgent::OnEnable() {
     id_ = system_->crowd().AddAgent(lastSynced_, params_);
     joined_ = system_->crowd().IsValid(id_);
     if (!joined_) return;
+    crowdPosition_ = system_->crowd().Position(id_);
     system_->crowd().SetStopped(id_, stopped_);
     system_->attach(*this);
 }
@@ -66,7 +67,7 @@ void NavMeshAgent::ResetPath() {
 bool NavMeshAgent::Warp(const glm::vec3& position) {
     NavCrowd* c = crowd();
     if (!c || !c->Warp(id_, position)) return false;
-    lastSynced_ = c->Position(id_);
+    lastSynced_ = crowdPosition_ = c->Position(id_);
     transform().SetPosition(lastSynced_);
     return true;
 }
@@ -108,13 +109,22 @@ bool NavMeshAgent::isOnNavMesh() const {
 
 void NavMeshAgent::pushMovedTransform() {
     const glm::vec3 p = transform().position();
-    if (p != lastSynced_) Warp(p);
+    if (p == lastSynced_) return;
+    // Moved by hand (a spawn, a snap onto a spot): the agent follows, and the
+    // object stays exactly where it was put until the agent itself moves.
+    NavCrowd& c = system_->crowd();
+    c.Warp(id_, p);
+    lastSynced_ = p;
+    crowdPosition_ = c.Position(id_);
 }
 
 void NavMeshAgent::pullFromCrowd(float deltaSeconds) {
     NavCrowd& c = system_->crowd();
-    lastSynced_ = c.Position(id_);
-    transform().SetPosition(lastSynced_);
+    const glm::vec3 now = c.Position(id_);
+    if (now == crowdPosition_) return;
+    crowdPosition_ = now;
+    lastSynced_ = now;
+    transform().SetPosition(now);
     if (!updateRotation) return;
     const glm::vec3 v = c.Velocity(id_);
     if (v.x * v.x + v.z * v.z < 1e-6f) return;

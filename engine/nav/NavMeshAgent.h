@@ -59,7 +59,8 @@ private:
     NavSystem* system_ = nullptr;
     NavAgentId id_{};
     NavAgentParams params_{};
-    glm::vec3 lastSynced_{0.0f};
+    glm::vec3 lastSynced_{0.0f};     // where the object was left after the last step
+    glm::vec3 crowdPosition_{0.0f};  // where the crowd had the agent then
     bool joined_ = false;
     bool stopped_ = false;
 };

@@ -1,0 +1,273 @@
+#include "engine/nav/NavMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "tests/engine/nav/OfficeLayout.h"
+
+namespace {
+
+using engine::NavMesh;
+using engine::NavMeshBuildSettings;
+using engine::NavPathStatus;
+using nav_test::BuildOfficeLayout;
+using nav_test::OfficeLayout;
+
+float Horizontal(glm::vec3 a, glm::vec3 b) {
+    return glm::distance(glm::vec2(a.x, a.z), glm::vec2(b.x, b.z));
+}
+
+NavMeshBuildSettings WithRadius(float radius) {
+    NavMeshBuildSettings s;
+    s.agentRadius = radius;
+    return s;
+}
+
+struct Spot {
+    const char* kind;
+    size_t index;
+    glm::vec3 point;
+};
+
+std::vector<Spot> AllSpots(const OfficeLayout& office) {
+    std::vector<Spot> spots;
+    for (size_t i = 0; i < office.workSpots.size(); ++i)
+        spots.push_back({"desk", i, office.workSpots[i]});
+    for (size_t i = 0; i < office.idlePoints.size(); ++i)
+        spots.push_back({"idle", i, office.idlePoints[i]});
+    for (size_t i = 0; i < office.windowPoints.size(); ++i)
+        spots.push_back({"window", i, office.windowPoints[i]});
+    return spots;
+}
+
+// A walk from `from` to `to` over the mesh: complete, and ending on `to`'s projection.
+void ExpectWalkable(const NavMesh& mesh, glm::vec3 from, glm::vec3 to) {
+    const auto goal = mesh.FindNearest(to);
+    ASSERT_TRUE(goal.has_value());
+    // The spot itself lies on the walkable floor, not across an obstacle.
+    EXPECT_LT(Horizontal(goal->position, to), 0.1f);
+    const engine::NavPath path = mesh.FindPath(from, to);
+    ASSERT_EQ(path.status, NavPathStatus::Complete);
+    EXPECT_FALSE(path.partial);
+    ASSERT_GE(path.points.size(), 1u);
+    EXPECT_LT(glm::distance(path.points.back(), goal->position), 0.1f);
+}
+
+float PathLength(const NavMesh& mesh, glm::vec3 from, glm::vec3 to) {
+    const engine::NavPath path = mesh.FindPath(from, to);
+    return path.status == NavPathStatus::Complete ? path.Length() : -1.0f;
+}
+
+// The tiles whose bordered square touches a box spanning [lo, hi] in x and z.
+bool TileTouches(const NavMesh& mesh, engine::NavTileCoord tile, glm::vec2 lo, glm::vec2 hi) {
+    glm::vec3 tmin, tmax;
+    mesh.TileBounds(tile, tmin, tmax);
+    const float b = mesh.Settings().BorderSize();
+    return tmin.x - b <= hi.x && tmax.x + b >= lo.x && tmin.z - b <= hi.y && tmax.z + b >= lo.y;
+}
+
+TEST(NavMesh, EveryDeskIdleSpotAndWindowIsReachableFromTheDoorAndBack) {
+    for (float radius : {0.15f, 0.2f}) {
+        for (int size = 2; size <= 12; ++size) {
+            SCOPED_TRACE("radius " + std::to_string(radius) + ", office size " +
+                         std::to_string(size));
+            const OfficeLayout office = BuildOfficeLayout(size);
+            NavMesh mesh(WithRadius(radius));
+            mesh.Rebuild(office.geometry);
+            ASSERT_GT(mesh.TileCount(), 0);
+            for (const Spot& spot : AllSpots(office)) {
+                SCOPED_TRACE(std::string(spot.kind) + " " + std::to_string(spot.index));
+                ExpectWalkable(mesh, office.door, spot.point);
+                ExpectWalkable(mesh, spot.point, office.door);
+            }
+        }
+    }
+}
+
+TEST(NavMesh, ObstaclesCutTheMeshAndAreNeverStoodOn) {
+    const OfficeLayout office = BuildOfficeLayout(4);
+    NavMesh mesh;
+    mesh.Rebuild(office.geometry);
+    // Above the middle of desk (2, 2): the nearest mesh point is on the floor, off the
+    // desk's footprint by at least the agent radius.
+    const auto onDesk = mesh.FindNearest({2.0f, 0.8f, 2.25f}, {1.0f, 2.0f, 1.0f});
+    ASSERT_TRUE(onDesk.has_value());
+    EXPECT_NEAR(onDesk->position.y, 0.0f, 0.05f);
+    const float outside = std::max(std::fabs(onDesk->position.x - 2.0f) - 0.4f,
+                                   std::fabs(onDesk->position.z - 2.25f) - 0.2f);
+    EXPECT_GE(outside, mesh.Settings().agentRadius - 0.06f);
+    // A ray along the floor into the first column's wall stops at its inner side.
+    const auto hit = mesh.Raycast({1.0f, 0.0f, 0.5f}, {-1.0f, 0.0f, 0.5f});
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_TRUE(hit->hit);
+    EXPECT_GT(hit->position.x, -0.4f);
+    EXPECT_LT(hit->fraction, 1.0f);
+}
+
+TEST(NavMesh, ExpansionRebuildsOnlyTheTilesTouchingTheNewRing) {
+    constexpr int n = 9;
+    OfficeLayout office = BuildOfficeLayout(n);
+    NavMesh mesh;
+    mesh.Rebuild(office.geometry);
+    const int tilesBefore = mesh.TileCount();
+    const std::uint64_t generation = mesh.Generation();
+
+    nav_test::AddOfficeStep(office, n + 1);
+    mesh.Rebuild(office.geometry);
+    EXPECT_EQ(mesh.Generation(), generation + 1);
+    const auto rebuilt = mesh.LastRebuildTiles();
+    ASSERT_FALSE(rebuilt.empty());
+    EXPECT_LT(static_cast<int>(rebuilt.size()), tilesBefore);
+    // The ring: row z = n and column x = n, cells spanning half a cell each way.
+    const float edge = static_cast<float>(n);
+    for (engine::NavTileCoord tile : rebuilt) {
+        SCOPED_TRACE("tile " + std::to_string(tile.x) + ", " + std::to_string(tile.z));
+        EXPECT_TRUE(TileTouches(mesh, tile, {-0.5f, edge - 0.5f}, {edge + 0.5f, edge + 0.5f}) ||
+                    TileTouches(mesh, tile, {edge - 0.5f, -0.5f}, {edge + 0.5f, edge + 0.5f}));
+    }
+    for (size_t i = static_cast<size_t>(n - 1) * (n - 1); i < office.workSpots.size(); ++i) {
+        SCOPED_TRACE("new desk " + std::to_string(i));
+        ExpectWalkable(mesh, office.door, office.workSpots[i]);
+    }
+
+    // The same geometry again changes nothing but the generation.
+    mesh.Rebuild(office.geometry);
+    EXPECT_TRUE(mesh.LastRebuildTiles().empty());
+    EXPECT_EQ(mesh.Generation(), generation + 2);
+}
+
+TEST(NavMesh, IncrementalAndTimeSlicedRebuildsMatchAFreshBake) {
+    OfficeLayout office = BuildOfficeLayout(7);
+    NavMesh incremental;
+    incremental.Rebuild(office.geometry);
+    nav_test::AddOfficeStep(office, 8);
+    incremental.Rebuild(office.geometry);
+
+    NavMesh sliced;
+    sliced.Rebuild(BuildOfficeLayout(7).geometry);
+    const std::uint64_t generation = sliced.Generation();
+    sliced.BeginRebuild(office.geometry);
+    EXPECT_TRUE(sliced.IsRebuilding());
+    int frames = 0;
+    while (sliced.Step(0)) {
+        EXPECT_EQ(sliced.Generation(), generation);  // counts only a completed rebuild
+        ASSERT_LT(++frames, 20000);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    EXPECT_GE(frames, 1);
+    EXPECT_FALSE(sliced.IsRebuilding());
+    EXPECT_EQ(sliced.Generation(), generation + 1);
+    EXPECT_EQ(sliced.LastRebuildTiles().size(), incremental.LastRebuildTiles().size());
+
+    NavMesh fresh;
+    fresh.Rebuild(office.geometry);
+    EXPECT_EQ(incremental.TileCount(), fresh.TileCount());
+    EXPECT_EQ(sliced.TileCount(), fresh.TileCount());
+    for (glm::vec3 spot : office.workSpots) {
+        const float expected = PathLength(fresh, office.door, spot);
+        ASSERT_GT(expected, 0.0f);
+        EXPECT_NEAR(PathLength(incremental, office.door, spot), expected, 1e-3f);
+        EXPECT_NEAR(PathLength(sliced, office.door, spot), expected, 1e-3f);
+    }
+}
+
+TEST(NavMesh, ANewRebuildReplacesOneInFlight) {
+    NavMesh mesh;
+    mesh.BeginRebuild(BuildOfficeLayout(10).geometry);
+    mesh.Step(0);
+    const OfficeLayout small = BuildOfficeLayout(3);
+    mesh.BeginRebuild(small.geometry);
+    while (mesh.Step(100000)) {
+    }
+    // Only the second office is left: its far desk is there, the first one's is not.
+    ExpectWalkable(mesh, small.door, small.workSpots.back());
+    EXPECT_FALSE(mesh.FindNearest({8.0f, 0.0f, 8.0f}).has_value());
+}
+
+TEST(NavMesh, RemovedGeometryTakesItsTilesAway) {
+    NavMesh mesh;
+    mesh.Rebuild(BuildOfficeLayout(5).geometry);
+    ASSERT_GT(mesh.TileCount(), 0);
+    mesh.Rebuild(engine::NavGeometry{});
+    EXPECT_EQ(mesh.TileCount(), 0);
+    EXPECT_FALSE(mesh.FindNearest({1.0f, 0.0f, 1.0f}).has_value());
+}
+
+TEST(NavMesh, QueriesThatCannotBeAnsweredReturnNothing) {
+    const OfficeLayout office = BuildOfficeLayout(4);
+    NavMesh empty;
+    EXPECT_FALSE(empty.FindNearest(office.door).has_value());
+    EXPECT_EQ(empty.FindPath(office.door, office.workSpots[0]).status, NavPathStatus::Invalid);
+
+    NavMesh mesh;
+    mesh.Rebuild(office.geometry);
+    const float nan = std::nanf("");
+    struct Case {
+        const char* name;
+        glm::vec3 from, to;
+    } cases[] = {
+        {"start far off the mesh", {50.0f, 0.0f, 50.0f}, office.door},
+        {"end far off the mesh", office.door, {50.0f, 0.0f, 50.0f}},
+        {"end high above the floor", office.door, {1.0f, 10.0f, 1.0f}},
+        {"not a number", {nan, 0.0f, 1.0f}, office.door},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const engine::NavPath path = mesh.FindPath(c.from, c.to);
+        EXPECT_EQ(path.status, NavPathStatus::Invalid);
+        EXPECT_TRUE(path.points.empty());
+    }
+    EXPECT_FALSE(mesh.FindNearest({nan, 0.0f, 0.0f}).has_value());
+    EXPECT_FALSE(mesh.FindNearest(office.door, {0.0f, 1.0f, 0.0f}).has_value());
+    EXPECT_FALSE(mesh.Raycast({50.0f, 0.0f, 50.0f}, office.door).has_value());
+    // A stale polygon id (its tile was rebaked) is refused, not followed.
+    const auto door = mesh.FindNearest(office.door);
+    ASSERT_TRUE(door.has_value());
+    OfficeLayout grown = office;
+    nav_test::AddOfficeStep(grown, 5);
+    mesh.Rebuild(grown.geometry);
+    const auto desk = mesh.FindNearest(grown.workSpots.back());
+    ASSERT_TRUE(desk.has_value());
+    const auto doorNow = mesh.FindNearest(office.door);
+    ASSERT_TRUE(doorNow.has_value());
+    ASSERT_NE(doorNow->polyRef, door->polyRef);  // the door's tile touches the new ring
+    EXPECT_EQ(mesh.FindPath(*door, *desk).status, NavPathStatus::Invalid);
+    EXPECT_EQ(mesh.FindPath(*doorNow, *desk).status, NavPathStatus::Complete);
+}
+
+TEST(NavMeshBuildSettings, EachBrokenLimitIsNamed) {
+    struct Case {
+        const char* field;
+        void (*breakIt)(NavMeshBuildSettings&);
+    } cases[] = {
+        {"cellSize", [](NavMeshBuildSettings& s) { s.cellSize = 0.0f; }},
+        {"agentRadius", [](NavMeshBuildSettings& s) { s.agentRadius = 0.05f; }},
+        {"agentHeight", [](NavMeshBuildSettings& s) { s.agentHeight = std::nanf(""); }},
+        {"tileSize", [](NavMeshBuildSettings& s) { s.tileSize = 4.02f; }},
+        {"tileSize", [](NavMeshBuildSettings& s) { s.tileSize = 0.5f; }},
+        {"maxTiles", [](NavMeshBuildSettings& s) { s.maxTiles = 0; }},
+        {"maxVertsPerPoly", [](NavMeshBuildSettings& s) { s.maxVertsPerPoly = 7; }},
+        {"detailSampleDistance", [](NavMeshBuildSettings& s) { s.detailSampleDistance = 0.0f; }},
+        {"searchHalfExtents", [](NavMeshBuildSettings& s) { s.searchHalfExtents.y = 0.0f; }},
+        {"maxQueryNodes", [](NavMeshBuildSettings& s) { s.maxQueryNodes = 70000; }},
+    };
+    EXPECT_EQ(NavMeshBuildSettings{}.Validate(), "");
+    EXPECT_EQ(WithRadius(0.15f).Validate(), "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        NavMeshBuildSettings s;
+        c.breakIt(s);
+        const std::string error = s.Validate();
+        EXPECT_NE(error.find(std::string(".") + c.field + ":"), std::string::npos) << error;
+        EXPECT_THROW(NavMesh{s}, std::invalid_argument);
+    }
+}
+
+}  // namespace
