@@ -1,0 +1,60 @@
+#include "engine/audio/AudioClip.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace engine {
+namespace {
+
+TEST(AudioClip, StereoLengthCountsFramesNotSamples) {
+    // 0.5 s of stereo at 8 kHz: 4000 frames, 8000 samples.
+    auto clip = AudioClip::FromFloat("pad", std::vector<float>(8000, 0.25f), 8000, 2);
+    EXPECT_EQ(clip->FrameCount(), 4000u);
+    EXPECT_DOUBLE_EQ(clip->LengthSeconds(), 0.5);
+    EXPECT_EQ(clip->Name(), "pad");
+}
+
+TEST(AudioClip, Int16SamplesReadBackInFullScale) {
+    auto clip = AudioClip::FromInt16("pcm", {-32768, 0, 16384, 32767}, 22050, 1);
+    EXPECT_EQ(clip->SampleFormat(), AudioClip::Format::Int16);
+    EXPECT_FLOAT_EQ(clip->SampleAsFloat(0), -1.0f);
+    EXPECT_FLOAT_EQ(clip->SampleAsFloat(1), 0.0f);
+    EXPECT_FLOAT_EQ(clip->SampleAsFloat(2), 0.5f);
+    EXPECT_NEAR(clip->SampleAsFloat(3), 1.0f, 1e-4f);
+    EXPECT_TRUE(clip->FloatSamples().empty());
+}
+
+TEST(AudioClip, RejectsMalformedInputNamingTheClip) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        std::vector<float> samples;
+        int rate;
+        int channels;
+    };
+    const Case cases[] = {
+        {"empty", {}, 44100, 1},
+        {"half a stereo frame", {0.0f, 0.0f, 0.0f}, 44100, 2},
+        {"three channels", {0.0f, 0.0f, 0.0f}, 44100, 3},
+        {"no channels", {0.0f}, 44100, 0},
+        {"rate too low", {0.0f}, 100, 1},
+        {"rate too high", {0.0f}, 400000, 1},
+        {"NaN sample", {0.0f, nan}, 44100, 1},
+        {"infinite sample", {std::numeric_limits<float>::infinity()}, 44100, 1},
+    };
+    for (const Case& c : cases) {
+        try {
+            AudioClip::FromFloat("bad_clip", c.samples, c.rate, c.channels);
+            ADD_FAILURE() << c.what << " was accepted";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find("bad_clip"), std::string::npos) << c.what;
+        }
+    }
+    EXPECT_THROW(AudioClip::FromInt16("bad", {1, 2, 3}, 44100, 2), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace engine
