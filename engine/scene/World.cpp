@@ -58,7 +58,7 @@ GameObject& World::Instantiate(const Template& t, Transform* parent) {
 
 void World::registerComponent(Component& c) {
     c.creationIndex_ = nextCreationIndex_++;
-    components_.push_back(&c);
+    updating_.push_back(&c);
     pendingStart_.push_back(&c);
     if (constructionDepth_ > 0) {
         c.inBatch_ = true;
@@ -184,7 +184,7 @@ void World::teardownObject(GameObject& root) {
 
 void World::purgeRemoved() {
     auto removed = [](const Component* c) { return c->removed_; };
-    std::erase_if(components_, removed);
+    std::erase_if(updating_, removed);
     std::erase_if(pendingStart_, removed);
     std::erase_if(constructed_, removed);
 }
@@ -249,13 +249,16 @@ void World::StartPending() {
 }
 
 void World::UpdateAll() {
-    const std::size_t count = components_.size();
+    const std::size_t count = updating_.size();
+    bool dropped = false;
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c->hasUpdate_ && c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy_) {
+        Component* c = updating_[i];
+        if (c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy_) {
             c->Update();
+            dropped |= !c->hasUpdate_;
         }
     }
+    if (dropped) std::erase_if(updating_, [](const Component* c) { return !c->hasUpdate_; });
 }
 
 }  // namespace engine

@@ -5,22 +5,24 @@
 
 namespace game {
 
-void MoneyManager::AddMoney(int money) {
-    Apply(static_cast<long long>(currentMoney_) + money);
+void MoneyManager::AddMoney(int money, MoneyReason reason) {
+    Apply(static_cast<long long>(currentMoney_) + money, reason);
 }
 
-void MoneyManager::RemoveMoney(int money) {
+void MoneyManager::RemoveMoney(int money, MoneyReason reason) {
     // In 64 bits, so that removing INT_MIN from a balance does not overflow.
-    Apply(static_cast<long long>(currentMoney_) - money);
+    Apply(static_cast<long long>(currentMoney_) - money, reason);
 }
 
 bool MoneyManager::CanPay(int /*paymentQuantity*/) const {
     return true;
 }
 
-void MoneyManager::Apply(long long next) {
+void MoneyManager::Apply(long long next, MoneyReason reason) {
     const int previous = currentMoney_;
     currentMoney_ = static_cast<int>(std::clamp<long long>(next, INT_MIN, INT_MAX));
+    OnMoneyChangeRecorded.Raise(
+        MoneyChange{static_cast<long long>(currentMoney_) - previous, reason, currentMoney_});
     NotifyOnMoneyChanged();
     // A handler may have moved the balance again; the sign check sees where it ended.
     CheckNotifyMoneySignChange(previous, currentMoney_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Event.h"
+#include "game/core/MoneyReason.h"
 
 namespace game {
 
@@ -20,15 +21,17 @@ public:
     // money: any int, zero and negative included (a negative amount takes money away).
     // The balance saturates at INT_MIN and INT_MAX instead of wrapping round.
     // Raises OnMoneyChanged, always, then at most one sign event.
-    void AddMoney(int money);
+    void AddMoney(int money, MoneyReason reason = MoneyReason::Other);
 
     // money: any int; a negative amount adds money. Saturates like AddMoney.
-    void RemoveMoney(int money);
+    void RemoveMoney(int money, MoneyReason reason = MoneyReason::Other);
 
     // The ledger has no spending limit: every payment is allowed, whatever the
     // balance. paymentQuantity: any int.
     [[nodiscard]] bool CanPay(int paymentQuantity) const;
 
+    // Before OnMoneyChanged, with what changed and why; for the trace.
+    engine::Event<const MoneyChange&> OnMoneyChangeRecorded;
     // After every change of the balance, even by 0.
     engine::Event<> OnMoneyChanged;
     // After OnMoneyChanged, when the balance went from 0 or more to below 0.
@@ -37,7 +40,7 @@ public:
     engine::Event<> OnMoneyChangeToPositive;
 
 private:
-    void Apply(long long next);
+    void Apply(long long next, MoneyReason reason);
     void NotifyOnMoneyChanged();
     void CheckNotifyMoneySignChange(int previous, int next);
 

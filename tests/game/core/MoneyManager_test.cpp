@@ -141,3 +141,21 @@ TEST(MoneyManager, CanPayAnythingWhateverTheBalance) {
 
 }  // namespace
 }  // namespace game
+
+namespace {
+
+TEST(MoneyManagerRecord, EveryChangeIsRecordedWithItsRealDeltaAndReasonBeforeOthersHearOfIt) {
+    game::MoneyManager money(INT_MAX - 5);
+    std::vector<std::string> order;
+    money.OnMoneyChangeRecorded.Add([&](const game::MoneyChange& c) {
+        order.push_back(std::string(game::MoneyReasonName(c.reason)) + " " +
+                        std::to_string(c.delta) + " " + std::to_string(c.balance));
+    });
+    money.OnMoneyChanged.Add([&] { order.push_back("changed"); });
+    money.AddMoney(100, game::MoneyReason::Earning);  // saturates: only 5 arrive
+    money.RemoveMoney(7, game::MoneyReason::Hire);
+    EXPECT_EQ(order, (std::vector<std::string>{"earning 5 2147483647", "changed",
+                                               "hire -7 2147483640", "changed"}));
+}
+
+}  // namespace

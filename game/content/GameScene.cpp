@@ -1,0 +1,70 @@
+#include "game/content/GameScene.h"
+
+#include <utility>
+
+#include "engine/render/Camera.h"
+#include "engine/scene/World.h"
+#include "game/core/GameMetaManager.h"
+#include "game/core/TimeManager.h"
+#include "game/office/CameraManager.h"
+#include "game/office/OfficeGenerator.h"
+
+namespace game {
+
+namespace {
+
+// Seen from above the far corner, so the two walled sides are at the back.
+constexpr glm::vec3 kCameraAngles{30.0f, 225.0f, 0.0f};
+constexpr float kCameraDistance = 30.0f;
+
+}  // namespace
+
+void BuildGameScene(engine::World& world, const GameContent& content) {
+    // Fields are authored before anything is created, as a template would be.
+    world.BeginConstruction();
+
+    // Half a cell in, so the office's cells span 0 .. size and the framing
+    // centre size / 2 is the office's centre.
+    engine::GameObject& office = world.CreateGameObject("Office");
+    office.transform().SetLocalPosition({0.5f, 0.0f, 0.5f});
+    auto& generator = office.AddComponent<OfficeGenerator>();
+    content.office.ApplyTo(generator);
+
+    // The employee spawner's object; the spawner itself comes with the
+    // employees and takes content.employees as its templates.
+    world.CreateGameObject("EmployeeSpawner");
+
+    engine::GameObject& pivot = world.CreateGameObject("CameraPivot");
+    engine::GameObject& cameraObject = world.CreateGameObject("MainCamera", &pivot.transform());
+    cameraObject.SetTag("MainCamera");
+    cameraObject.transform().SetLocalEulerAngles(kCameraAngles);
+    cameraObject.transform().SetLocalPosition(-cameraObject.transform().forward() *
+                                              kCameraDistance);
+
+    engine::GameObject& root = world.CreateGameObject("GameManager");
+    auto& coordinator = root.AddComponent<GameMetaManager>();
+    coordinator.gameStats = &content.tuning.Game;
+    coordinator.cvGenerationStats = &content.tuning.CVGeneration;
+    coordinator.officeGenerator = &generator;
+    coordinator.officeStats = &content.tuning.Office;
+    coordinator.employeeStats = &content.tuning.Employee;
+    auto& clock = root.AddComponent<TimeManager>();
+    clock.gameStats = &content.tuning.Game;
+    auto& framing = root.AddComponent<CameraManager>();
+    framing.cameraPivot = &pivot;
+    framing.mainCamera = &cameraObject.AddComponent<engine::Camera>();
+    framing.positionCurve = engine::Curve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
+    framing.sizeCurve = engine::Curve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
+    framing.startDelay = 0.3f;
+    framing.duration = 1.0f;
+
+    world.EndConstruction();
+}
+
+void RegisterGameScene(engine::World& world, std::shared_ptr<const GameContent> content) {
+    world.scenes().Register(
+        kGameSceneIndex, "Game",
+        [content = std::move(content)](engine::World& w) { BuildGameScene(w, *content); });
+}
+
+}  // namespace game
