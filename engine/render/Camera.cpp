@@ -1,0 +1,103 @@
+#include "engine/render/Camera.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/geometric.hpp>
+
+#include "engine/render/Screen.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+void Camera::SetOrthographicSize(float halfHeight) {
+    // NaN fails the comparison and is raised too.
+    orthographicSize_ = halfHeight >= kMinOrthographicSize ? halfHeight : kMinOrthographicSize;
+}
+
+void Camera::SetClipPlanes(float nearDistance, float farDistance) {
+    if (!std::isfinite(nearDistance) || !std::isfinite(farDistance) || nearDistance < 0.0f ||
+        !(farDistance > nearDistance)) {
+        throw std::invalid_argument(
+            "Camera '" + name() + "': clip planes need 0 <= near < far, got " +
+            std::to_string(nearDistance) + " and " + std::to_string(farDistance));
+    }
+    near_ = nearDistance;
+    far_ = farDistance;
+}
+
+int Camera::pixelWidth() const {
+    const Screen* screen = world().GetService<Screen>();
+    return screen ? screen->width() : Screen::kDefaultWidth;
+}
+
+int Camera::pixelHeight() const {
+    const Screen* screen = world().GetService<Screen>();
+    return screen ? screen->height() : Screen::kDefaultHeight;
+}
+
+float Camera::aspect() const {
+    return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight());
+}
+
+glm::mat4 Camera::viewMatrix() const {
+    const Transform& t = transform();
+    const glm::quat q = t.rotation();
+    const glm::vec3 right = q * glm::vec3(1, 0, 0);
+    const glm::vec3 up = q * glm::vec3(0, 1, 0);
+    const glm::vec3 back = -(q * glm::vec3(0, 0, 1));
+    const glm::vec3 eye = t.position();
+    glm::mat4 m(1.0f);
+    // glm is column-major: m[column][row].
+    for (int c = 0; c < 3; ++c) {
+        m[c][0] = right[c];
+        m[c][1] = up[c];
+        m[c][2] = back[c];
+    }
+    m[3][0] = -glm::dot(right, eye);
+    m[3][1] = -glm::dot(up, eye);
+    m[3][2] = -glm::dot(back, eye);
+    return m;
+}
+
+glm::mat4 Camera::projectionMatrix() const {
+    const float halfH = orthographicSize_;
+    const float halfW = halfH * aspect();
+    return glm::ortho(-halfW, halfW, -halfH, halfH, near_, far_);
+}
+
+glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
+    const Transform& t = transform();
+    const glm::quat q = t.rotation();
+    const glm::vec3 d = world - t.position();
+    const float x = glm::dot(d, q * glm::vec3(1, 0, 0));
+    const float y = glm::dot(d, q * glm::vec3(0, 1, 0));
+    const float depth = glm::dot(d, q * glm::vec3(0, 0, 1));
+    const float w = static_cast<float>(pixelWidth());
+    const float h = static_cast<float>(pixelHeight());
+    const float halfH = orthographicSize_;
+    const float halfW = halfH * w / h;
+    return {(x / halfW * 0.5f + 0.5f) * w, (0.5f - y / halfH * 0.5f) * h, depth};
+}
+
+glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const {
+    const Transform& t = transform();
+    const glm::quat q = t.rotation();
+    const float w = static_cast<float>(pixelWidth());
+    const float h = static_cast<float>(pixelHeight());
+    const float halfH = orthographicSize_;
+    const float halfW = halfH * w / h;
+    const float x = (screen.x / w - 0.5f) * 2.0f * halfW;
+    const float y = (0.5f - screen.y / h) * 2.0f * halfH;
+    return t.position() + q * glm::vec3(x, y, screen.z);
+}
+
+Ray Camera::ScreenPointToRay(const glm::vec2& screen) const {
+    return Ray{ScreenToWorldPoint({screen.x, screen.y, near_}),
+               glm::normalize(transform().rotation() * glm::vec3(0, 0, 1))};
+}
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/Color.h"
+#include "engine/render/Ray.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+// An orthographic camera placed by its object's position and rotation (scale
+// is ignored). It looks along its forward (+z) with its up (+y) at the top of
+// the screen and its right (+x) to the right, so world +x reads to the right
+// when the camera looks along world +z.
+//
+// The viewport is the whole screen: its pixel size comes from the Screen
+// service, or Screen's default size when there is none. Screen points are
+// pixels, origin top-left, y down; a point's z is its depth in world units in
+// front of the camera.
+class Camera : public Component {
+public:
+    static constexpr float kMinOrthographicSize = 1e-4f;
+
+    // Half the view's height, in world units. Values below
+    // kMinOrthographicSize, and NaN, are raised to it.
+    [[nodiscard]] float orthographicSize() const { return orthographicSize_; }
+    void SetOrthographicSize(float halfHeight);
+
+    // Distances in world units along forward; 0 <= near < far, both finite.
+    // Throws std::invalid_argument otherwise.
+    [[nodiscard]] float nearClipPlane() const { return near_; }
+    [[nodiscard]] float farClipPlane() const { return far_; }
+    void SetClipPlanes(float nearDistance, float farDistance);
+
+    [[nodiscard]] Color backgroundColor() const { return background_; }
+    void SetBackgroundColor(const Color& c) { background_ = c; }
+
+    // Viewport size in pixels (>= 1) and width / height.
+    [[nodiscard]] int pixelWidth() const;
+    [[nodiscard]] int pixelHeight() const;
+    [[nodiscard]] float aspect() const;
+
+    // World to GL eye space: x right, y up, looking down -z. Because the world
+    // reads +x to the right when seen along +z, this matrix mirrors (its
+    // determinant is -1): a triangle wound counter-clockwise seen from the
+    // camera in world space is clockwise in eye space.
+    [[nodiscard]] glm::mat4 viewMatrix() const;
+    // Eye space to clip space, GL conventions (depth -1..1).
+    [[nodiscard]] glm::mat4 projectionMatrix() const;
+
+    // x, y in pixels; z the depth in world units in front of the camera.
+    [[nodiscard]] glm::vec3 WorldToScreenPoint(const glm::vec3& world) const;
+    // screen: pixels, and z the depth in world units to place the point at.
+    [[nodiscard]] glm::vec3 ScreenToWorldPoint(const glm::vec3& screen) const;
+    // The ray through a pixel, starting on the near plane, along forward.
+    [[nodiscard]] Ray ScreenPointToRay(const glm::vec2& screen) const;
+
+private:
+    float orthographicSize_ = 5.0f;
+    float near_ = 0.3f;
+    float far_ = 1000.0f;
+    Color background_{0.19f, 0.30f, 0.47f, 1.0f};
+};
+
+}  // namespace engine

@@ -1,0 +1,130 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "engine/scene/World.h"
+#include "engine/ui/CanvasRegistry.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+void Canvas::SetReferenceResolution(const glm::vec2& pixels) {
+    // NaN fails the comparison and is raised too.
+    referenceResolution_ = {pixels.x >= 1.0f ? pixels.x : 1.0f, pixels.y >= 1.0f ? pixels.y : 1.0f};
+}
+
+void Canvas::SetMatchWidthOrHeight(float match) {
+    match_ = std::isnan(match) ? 0.0f : std::clamp(match, 0.0f, 1.0f);
+}
+
+void Canvas::SetConstantScaleFactor(float factor) {
+    constantScale_ = std::isnan(factor) ? 1.0f : std::clamp(factor, 0.01f, 100.0f);
+}
+
+glm::vec2 Canvas::screenSize() const {
+    const Screen* screen = world().GetService<Screen>();
+    return screen ? screen->size()
+                  : glm::vec2(static_cast<float>(Screen::kDefaultWidth),
+                              static_cast<float>(Screen::kDefaultHeight));
+}
+
+float Canvas::scaleFactor() const {
+    if (renderMode_ == RenderMode::WorldSpace) return 1.0f;
+    if (scaleMode_ == ScaleMode::ConstantPixelSize) return constantScale_;
+    const glm::vec2 screen = screenSize();
+    const float logWidth = std::log2(screen.x / referenceResolution_.x);
+    const float logHeight = std::log2(screen.y / referenceResolution_.y);
+    return std::exp2(logWidth + (logHeight - logWidth) * match_);
+}
+
+void Canvas::SetWorldCamera(Camera* camera) {
+    worldCamera_ = camera;
+}
+
+Camera* Canvas::eventCamera() const {
+    if (Camera* c = worldCamera_.get()) return c;
+    Camera* cached = foundCamera_.get();
+    if (!cached || !cached->isActiveAndEnabled()) {
+        cached = world().FindObjectOfType<Camera>();
+        foundCamera_ = cached;
+    }
+    return cached;
+}
+
+RectTransform* Canvas::rectTransform() const {
+    return rectTransform_.Get(gameObject());
+}
+
+Rect Canvas::rootRect() const {
+    const RectTransform* rt = rectTransform();
+    const glm::vec2 pivot = rt ? rt->pivot() : glm::vec2(0.5f);
+    const glm::vec2 size = renderMode_ == RenderMode::ScreenSpace
+                               ? screenSize() / scaleFactor()
+                               : (rt ? rt->sizeDelta() : glm::vec2(0.0f));
+    return Rect{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+}
+
+glm::vec2 Canvas::CanvasToScreen(const glm::vec2& p) const {
+    if (renderMode_ == RenderMode::ScreenSpace) {
+        const Rect root = rootRect();
+        const float scale = scaleFactor();
+        const glm::vec2 fromBottomLeft = p - root.min();
+        return {fromBottomLeft.x * scale, screenSize().y - fromBottomLeft.y * scale};
+    }
+    const Camera* cam = eventCamera();
+    if (!cam) return glm::vec2(0.0f);
+    return glm::vec2(cam->WorldToScreenPoint(CanvasToWorld(p)));
+}
+
+glm::vec3 Canvas::CanvasToWorld(const glm::vec2& p) const {
+    if (renderMode_ == RenderMode::ScreenSpace) return glm::vec3(p, 0.0f);
+    return transform().TransformPoint(glm::vec3(p, 0.0f));
+}
+
+bool Canvas::ScreenToCanvas(const glm::vec2& screen, glm::vec2& canvasPoint,
+                            float& distance) const {
+    if (renderMode_ == RenderMode::ScreenSpace) {
+        const Rect root = rootRect();
+        const float scale = scaleFactor();
+        canvasPoint = root.min() + glm::vec2(screen.x, screenSize().y - screen.y) / scale;
+        distance = 0.0f;
+        return true;
+    }
+    const Camera* cam = eventCamera();
+    if (!cam) return false;
+    return RayToCanvas(cam->ScreenPointToRay(screen), canvasPoint, distance);
+}
+
+bool Canvas::RayToCanvas(const Ray& ray, glm::vec2& canvasPoint, float& distance) const {
+    // Placement from position, rotation and scale: no matrix inverse, and
+    // exact for the unskewed transforms canvases have.
+    const Transform& t = transform();
+    const glm::vec3 scale = t.lossyScale();
+    if (scale.x == 0.0f || scale.y == 0.0f) return false;
+    const glm::quat inverse = glm::inverse(t.rotation());
+    const glm::vec3 o = inverse * (ray.origin - t.position());
+    const glm::vec3 d = inverse * ray.direction;
+    if (std::abs(d.z) < 1e-9f) return false;
+    // The plane is z = 0 in the canvas's own space, scaled or not.
+    const float along = -o.z / d.z;
+    if (!(along >= 0.0f)) return false;
+    const glm::vec3 hit = o + d * along;
+    canvasPoint = glm::vec2(hit.x / scale.x, hit.y / scale.y);
+    distance = along;
+    return true;
+}
+
+void Canvas::OnEnable() {
+    CanvasRegistry::Of(world()).Add(*this);
+}
+
+void Canvas::OnDisable() {
+    if (auto* registry = world().GetService<CanvasRegistry>()) registry->Remove(*this);
+}
+
+}  // namespace engine

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/render/Ray.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "engine/ui/Rect.h"
+#include "engine/ui/SiblingCache.h"
+
+namespace engine {
+
+class Camera;
+class RectTransform;
+
+// The root of a UI tree. Its object must carry a RectTransform too; the
+// elements are that object's descendants.
+//
+// Screen space: the canvas covers the screen (the Screen service's size), in
+// canvas units of scaleFactor() pixels each. With ScaleWithScreenSize the
+// factor follows the reference resolution, blending between fitting its width
+// (match 0) and its height (match 1) on a log scale, so a layout made for one
+// screen keeps its proportions on a phone and on a desktop. Higher sort
+// orders are drawn, and hit, on top; equal ones in creation order.
+//
+// World space: the canvas is a flat rectangle in its object's local x/y plane,
+// sized by its RectTransform's sizeDelta around its pivot, in the object's
+// local units; the object's transform places, turns and scales it. It is seen
+// from its -z side, looking along +z. Pointers reach it through its camera.
+// World-space canvases are drawn before, and so hit after, every screen-space
+// one; among themselves higher sort orders first, then nearer ones.
+class Canvas final : public Component {
+public:
+    enum class RenderMode { ScreenSpace, WorldSpace };
+    enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+
+    [[nodiscard]] RenderMode renderMode() const { return renderMode_; }
+    void SetRenderMode(RenderMode mode) { renderMode_ = mode; }
+
+    // Any int; higher is on top.
+    [[nodiscard]] int sortingOrder() const { return sortingOrder_; }
+    void SetSortingOrder(int order) { sortingOrder_ = order; }
+
+    [[nodiscard]] ScaleMode scaleMode() const { return scaleMode_; }
+    void SetScaleMode(ScaleMode mode) { scaleMode_ = mode; }
+    // Pixels the layout was made for; each side at least 1 (smaller, and
+    // NaN, are raised to 1).
+    [[nodiscard]] glm::vec2 referenceResolution() const { return referenceResolution_; }
+    void SetReferenceResolution(const glm::vec2& pixels);
+    // 0 fits the reference width, 1 its height; clamped to 0..1, NaN reads as 0.
+    [[nodiscard]] float matchWidthOrHeight() const { return match_; }
+    void SetMatchWidthOrHeight(float match);
+    // Pixels per canvas unit with ConstantPixelSize; 0.01..100, clamped (NaN reads as 1).
+    void SetConstantScaleFactor(float factor);
+
+    // Pixels per canvas unit in screen space; 1 in world space.
+    [[nodiscard]] float scaleFactor() const;
+    // The Screen service's size in pixels, or Screen's default size.
+    [[nodiscard]] glm::vec2 screenSize() const;
+
+    // The camera that sees a world-space canvas. Unset (or gone), the first
+    // active camera of the world is used.
+    void SetWorldCamera(Camera* camera);
+    [[nodiscard]] Camera* eventCamera() const;
+
+    [[nodiscard]] RectTransform* rectTransform() const;
+
+    // The root element's rectangle in canvas space (the root's own space).
+    [[nodiscard]] Rect rootRect() const;
+
+    // Canvas space to screen pixels (top-left origin, y down). For world
+    // space through the event camera; (0, 0) without one.
+    [[nodiscard]] glm::vec2 CanvasToScreen(const glm::vec2& canvasPoint) const;
+    // Canvas space to world space: the plane point of a world-space canvas,
+    // or (x, y, 0) in canvas units for a screen-space one.
+    [[nodiscard]] glm::vec3 CanvasToWorld(const glm::vec2& canvasPoint) const;
+    // Screen pixels to canvas space. For world space, where the camera's ray
+    // through the pixel meets the canvas plane in front of the camera;
+    // distance is how far along the ray, in world units (0 in screen space).
+    // False when the ray misses the plane or there is no camera.
+    [[nodiscard]] bool ScreenToCanvas(const glm::vec2& screen, glm::vec2& canvasPoint,
+                                      float& distance) const;
+    // World space: where a world ray meets the canvas plane, in canvas space,
+    // and how far along the ray (world units). False when it misses or the
+    // canvas is scaled flat.
+    [[nodiscard]] bool RayToCanvas(const Ray& ray, glm::vec2& canvasPoint, float& distance) const;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    RenderMode renderMode_ = RenderMode::ScreenSpace;
+    ScaleMode scaleMode_ = ScaleMode::ConstantPixelSize;
+    int sortingOrder_ = 0;
+    glm::vec2 referenceResolution_{1080.0f, 1920.0f};
+    float match_ = 0.0f;
+    float constantScale_ = 1.0f;
+    Ref<Camera> worldCamera_;
+    mutable Ref<Camera> foundCamera_;
+    SiblingCache<RectTransform> rectTransform_;
+};
+
+}  // namespace engine

@@ -1,0 +1,222 @@
+#include "engine/ui/PointerRouter.h"
+
+#include <algorithm>
+#include <typeinfo>
+#include <utility>
+
+#include "engine/render/Camera.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasRegistry.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+namespace {
+
+// The routing looks this up for every element of every canvas on every
+// event; an exact type test is much cheaper than a dynamic cast, and
+// RectTransform is final.
+RectTransform* findRectTransform(const GameObject& go) {
+    for (const auto& c : go.components()) {
+        if (typeid(*c) == typeid(RectTransform)) return static_cast<RectTransform*>(c.get());
+    }
+    return nullptr;
+}
+
+bool IsTarget(const RectTransform& rt) {
+    if (const Graphic* g = rt.graphic(); g && g->enabled() && g->raycastTarget()) return true;
+    const Button* b = rt.button();
+    return b && b->enabled();
+}
+
+}  // namespace
+
+void PointerRouter::PointerDown(int pointerId, const glm::vec2& screen) {
+    queue_.push_back({Kind::Down, pointerId, screen});
+}
+
+void PointerRouter::PointerMove(int pointerId, const glm::vec2& screen) {
+    queue_.push_back({Kind::Move, pointerId, screen});
+}
+
+void PointerRouter::PointerUp(int pointerId, const glm::vec2& screen) {
+    queue_.push_back({Kind::Up, pointerId, screen});
+}
+
+void PointerRouter::Click(const glm::vec2& screen) {
+    PointerDown(kScriptedPointer, screen);
+    PointerUp(kScriptedPointer, screen);
+}
+
+bool PointerRouter::IsReachable(const Button& button, glm::vec2* at) const {
+    if (!button.isActiveAndEnabled() || !button.interactable()) return false;
+    const RectTransform* rt = button.rectTransform();
+    if (!rt) return false;
+    const Canvas* canvas = rt->canvas();
+    if (!canvas || !canvas->isActiveAndEnabled()) return false;
+    const glm::vec2 centre = rt->LocalToScreenPoint(rt->rect().center());
+    const Rect screen{0.0f, 0.0f, canvas->screenSize().x, canvas->screenSize().y};
+    if (!screen.Contains(centre)) return false;
+    if (ButtonAt(centre) != &button) return false;
+    if (at) *at = centre;
+    return true;
+}
+
+bool PointerRouter::Press(Button& button) {
+    glm::vec2 centre;
+    if (!IsReachable(button, &centre)) return false;
+    Click(centre);
+    return true;
+}
+
+GameObject* PointerRouter::Raycast(const glm::vec2& screen) const {
+    RectTransform* hit = raycastElement(screen);
+    return hit ? &hit->gameObject() : nullptr;
+}
+
+Button* PointerRouter::ButtonAt(const glm::vec2& screen) const {
+    return buttonFor(raycastElement(screen));
+}
+
+Button* PointerRouter::buttonFor(RectTransform* element) {
+    for (RectTransform* rt = element; rt; rt = rt->parentRect()) {
+        Button* b = rt->button();
+        if (b && b->enabled()) return b->interactable() ? b : nullptr;
+    }
+    return nullptr;
+}
+
+RectTransform* PointerRouter::raycastElement(const glm::vec2& screen) const {
+    const auto* registry = world_->GetService<CanvasRegistry>();
+    if (!registry) return nullptr;
+    scratch_ = registry->canvases();
+    canvasObjects_.clear();
+    for (const Canvas* c : scratch_) canvasObjects_.push_back(&c->gameObject());
+    std::sort(canvasObjects_.begin(), canvasObjects_.end());
+
+    // Screen space: higher sort order first, then the later canvas.
+    std::vector<Canvas*> screenSpace;
+    struct WorldHit {
+        Canvas* canvas;
+        glm::vec2 point;
+        float distance;
+    };
+    std::vector<WorldHit> worldSpace;
+    const Camera* rayCamera = nullptr;
+    Ray ray;
+    for (Canvas* c : scratch_) {
+        if (c->gameObject().destroyQueued()) continue;
+        if (c->renderMode() == Canvas::RenderMode::ScreenSpace) {
+            screenSpace.push_back(c);
+            continue;
+        }
+        // One ray per camera, however many canvases it sees.
+        const Camera* cam = c->eventCamera();
+        if (!cam || !c->rectTransform()) continue;
+        if (cam != rayCamera) {
+            rayCamera = cam;
+            ray = cam->ScreenPointToRay(screen);
+        }
+        glm::vec2 p;
+        float distance = 0.0f;
+        if (c->RayToCanvas(ray, p, distance)) worldSpace.push_back({c, p, distance});
+    }
+    // The registry keeps creation order, so a stable sort puts later ones
+    // last among equals; walk each list back to front.
+    std::stable_sort(screenSpace.begin(), screenSpace.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder() < b->sortingOrder();
+    });
+    for (auto it = screenSpace.rbegin(); it != screenSpace.rend(); ++it) {
+        Canvas* c = *it;
+        const RectTransform* root = c->rectTransform();
+        glm::vec2 p;
+        float distance = 0.0f;
+        if (!root || !c->ScreenToCanvas(screen, p, distance)) continue;
+        if (RectTransform* hit = hitTree(*root, c->rootRect(), p)) return hit;
+    }
+    std::stable_sort(worldSpace.begin(), worldSpace.end(),
+                     [](const WorldHit& a, const WorldHit& b) {
+                         if (a.canvas->sortingOrder() != b.canvas->sortingOrder()) {
+                             return a.canvas->sortingOrder() < b.canvas->sortingOrder();
+                         }
+                         return a.distance > b.distance;
+                     });
+    for (auto it = worldSpace.rbegin(); it != worldSpace.rend(); ++it) {
+        if (RectTransform* hit =
+                hitTree(*it->canvas->rectTransform(), it->canvas->rootRect(), it->point)) {
+            return hit;
+        }
+    }
+    return nullptr;
+}
+
+RectTransform* PointerRouter::hitTree(const RectTransform& node, const Rect& rect,
+                                      const glm::vec2& p) const {
+    const auto& children = node.transform().children();
+    for (std::size_t i = children.size(); i-- > 0;) {
+        const GameObject& go = children[i]->gameObject();
+        // Objects queued for removal at the end of the frame are gone already
+        // for the pointer, so one tap cannot reach a closing panel twice.
+        if (!go.activeSelf() || go.destroyQueued()) continue;
+        RectTransform* child = findRectTransform(go);
+        // A nested canvas is a tree of its own, with its own order.
+        if (!child || std::binary_search(canvasObjects_.begin(), canvasObjects_.end(), &go)) {
+            continue;
+        }
+        glm::vec2 local;
+        // An element scaled flat covers nothing, nor do its children.
+        if (!child->ParentToLocal(rect, p, local)) continue;
+        if (RectTransform* hit = hitTree(*child, child->RectIn(rect), local)) return hit;
+    }
+    if (rect.Contains(p) && IsTarget(node)) return const_cast<RectTransform*>(&node);
+    return nullptr;
+}
+
+PointerRouter::PointerState& PointerRouter::pointer(int id) {
+    for (PointerState& s : pointers_) {
+        if (s.id == id) return s;
+    }
+    pointers_.push_back(PointerState{id, false, nullptr});
+    return pointers_.back();
+}
+
+void PointerRouter::ProcessInput() {
+    const std::vector<QueuedEvent> events = std::exchange(queue_, {});
+    for (const QueuedEvent& e : events) deliver(e);
+}
+
+void PointerRouter::deliver(const QueuedEvent& e) {
+    PointerState& state = pointer(e.pointerId);
+    switch (e.kind) {
+        case Kind::Down: {
+            // A down without the up of the last press drops that press.
+            if (Button* old = state.pressed.get()) old->held_ = false;
+            Button* b = ButtonAt(e.position);
+            state.down = true;
+            state.pressed = b;
+            if (b) b->held_ = true;
+            break;
+        }
+        case Kind::Move: {
+            if (!state.down) break;
+            if (Button* pressed = state.pressed.get()) {
+                pressed->held_ = ButtonAt(e.position) == pressed;
+            }
+            break;
+        }
+        case Kind::Up: {
+            if (!state.down) break;
+            Button* pressed = state.pressed.get();
+            state.down = false;
+            state.pressed.Reset();
+            if (!pressed) break;
+            pressed->held_ = false;
+            if (ButtonAt(e.position) == pressed) pressed->onClick_.Raise();
+            break;
+        }
+    }
+}
+
+}  // namespace engine

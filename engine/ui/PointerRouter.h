@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/scene/Ref.h"
+#include "engine/ui/Rect.h"
+
+namespace engine {
+
+class Button;
+class Canvas;
+class GameObject;
+class RectTransform;
+class World;
+
+// Takes pointer events (mouse, touch, scripted presses) and delivers them to
+// buttons in the frame's input step, so click handlers never run inside
+// another component's update. The app installs it as a world service and
+// calls ProcessInput from the runtime's input hook:
+//
+//   auto& router = world.SetService(std::make_unique<PointerRouter>(world));
+//   runtime.SetInputHook([&router] { router.ProcessInput(); });
+//
+// A pointer reaches the topmost raycast target under it (an enabled graphic
+// that is a raycast target, or an enabled button): screen-space canvases
+// before world-space ones, later siblings before earlier ones, children
+// before their parent. That target hides everything beneath it; the press
+// goes to the nearest enabled button at or above it in its tree, and only if
+// that button is interactable. Inactive objects, objects queued for
+// destruction and disabled components are never hit. A click is a press and a release over the same
+// button.
+//
+// Positions are screen pixels: origin top-left, x right, y down.
+class PointerRouter {
+public:
+    // The pointer id used by Click and Press; front ends use others (the
+    // mouse 0, touches their finger ids).
+    static constexpr int kScriptedPointer = -1;
+
+    explicit PointerRouter(World& world) : world_(&world) {}
+    PointerRouter(const PointerRouter&) = delete;
+    PointerRouter& operator=(const PointerRouter&) = delete;
+
+    // Queue events for the next ProcessInput, in order. pointerId: any int.
+    void PointerDown(int pointerId, const glm::vec2& screen);
+    void PointerMove(int pointerId, const glm::vec2& screen);
+    void PointerUp(int pointerId, const glm::vec2& screen);
+
+    // A tap at a screen point: a press and a release there, next input step.
+    void Click(const glm::vec2& screen);
+    // Taps the button at its centre, the way a finger would. False, queueing
+    // nothing, when a tap there would not reach this button now: it or its
+    // object is inactive or disabled, it is not interactable, it is not under
+    // an enabled canvas, its centre is off screen, or something covers it.
+    bool Press(Button& button);
+    // Whether Press(button) would tap it; `at` receives its centre in pixels.
+    [[nodiscard]] bool IsReachable(const Button& button, glm::vec2* at = nullptr) const;
+
+    // Delivers the queued events; events queued by the click handlers wait
+    // for the next call.
+    void ProcessInput();
+    [[nodiscard]] std::size_t pendingEvents() const { return queue_.size(); }
+
+    // The topmost raycast target under a screen point, or none.
+    [[nodiscard]] GameObject* Raycast(const glm::vec2& screen) const;
+    // The button a tap at a screen point would press, or none.
+    [[nodiscard]] Button* ButtonAt(const glm::vec2& screen) const;
+
+private:
+    enum class Kind { Down, Move, Up };
+    struct QueuedEvent {
+        Kind kind;
+        int pointerId;
+        glm::vec2 position;
+    };
+    struct PointerState {
+        int id;
+        bool down;
+        Ref<Button> pressed;
+    };
+
+    RectTransform* raycastElement(const glm::vec2& screen) const;
+    RectTransform* hitTree(const RectTransform& node, const Rect& rect, const glm::vec2& p) const;
+    static Button* buttonFor(RectTransform* element);
+    PointerState& pointer(int id);
+    void deliver(const QueuedEvent& e);
+
+    World* world_;
+    std::vector<QueuedEvent> queue_;
+    std::vector<PointerState> pointers_;
+    mutable std::vector<Canvas*> scratch_;
+    mutable std::vector<const GameObject*> canvasObjects_;  // sorted, for nested canvases
+};
+
+}  // namespace engine

@@ -1,0 +1,158 @@
+#include "engine/ui/RectTransform.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+namespace {
+
+// The rotation about the view axis as cos/sin, read from where the
+// transform's rotation sends +x; false when that lies along the view axis.
+bool ViewRotation(const glm::quat& q, float& c, float& s) {
+    if (q.x == 0.0f && q.y == 0.0f && q.z == 0.0f) {
+        c = 1.0f;
+        s = 0.0f;
+        return true;
+    }
+    const glm::vec3 x = q * glm::vec3(1, 0, 0);
+    const float len = std::sqrt(x.x * x.x + x.y * x.y);
+    if (len < 1e-6f) return false;
+    c = x.x / len;
+    s = x.y / len;
+    return true;
+}
+
+}  // namespace
+
+Graphic* RectTransform::graphic() const {
+    return graphic_.Get(gameObject());
+}
+
+Button* RectTransform::button() const {
+    return button_.Get(gameObject());
+}
+
+Canvas* RectTransform::ownCanvas() const {
+    return ownCanvas_.Get(gameObject());
+}
+
+RectTransform* RectTransform::parentRect() const {
+    if (ownCanvas()) return nullptr;
+    const Transform* parent = transform().parent();
+    if (parent != parentKey_) {
+        parentKey_ = parent;
+        parentRect_.Reset();
+    }
+    return parent ? parentRect_.Get(parent->gameObject()) : nullptr;
+}
+
+Canvas* RectTransform::canvas() const {
+    const RectTransform* rt = this;
+    // Depth is small; a cycle cannot happen because transforms form a tree.
+    while (const RectTransform* up = rt->parentRect()) rt = up;
+    return rt->ownCanvas();
+}
+
+Rect RectTransform::RectIn(const Rect& parent) const {
+    const glm::vec2 size = parent.size() * (anchorMax_ - anchorMin_) + sizeDelta_;
+    return Rect{-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+}
+
+Rect RectTransform::rect() const {
+    if (const Canvas* c = ownCanvas()) return c->rootRect();
+    const RectTransform* parent = parentRect();
+    return RectIn(parent ? parent->rect() : Rect{});
+}
+
+glm::mat3 RectTransform::LocalToParent(const Rect& parent) const {
+    const glm::vec2 reference =
+        parent.min() + parent.size() * (anchorMin_ + (anchorMax_ - anchorMin_) * pivot_);
+    const Transform& t = transform();
+    const glm::vec2 at = reference + anchoredPosition_ + glm::vec2(t.localPosition());
+    float c = 1.0f;
+    float s = 0.0f;
+    glm::vec2 scale(t.localScale());
+    if (!ViewRotation(t.localRotation(), c, s)) scale = glm::vec2(0.0f);
+    glm::mat3 m(1.0f);
+    m[0] = glm::vec3(c * scale.x, s * scale.x, 0.0f);
+    m[1] = glm::vec3(-s * scale.y, c * scale.y, 0.0f);
+    m[2] = glm::vec3(at, 1.0f);
+    return m;
+}
+
+bool RectTransform::ParentToLocal(const Rect& parent, const glm::vec2& p, glm::vec2& local) const {
+    const glm::vec2 reference =
+        parent.min() + parent.size() * (anchorMin_ + (anchorMax_ - anchorMin_) * pivot_);
+    const Transform& t = transform();
+    const glm::vec2 d = p - (reference + anchoredPosition_ + glm::vec2(t.localPosition()));
+    const glm::vec3& scale = t.localScale();
+    if (scale.x == 0.0f || scale.y == 0.0f) return false;
+    float c = 1.0f;
+    float s = 0.0f;
+    if (!ViewRotation(t.localRotation(), c, s)) return false;
+    local = glm::vec2((c * d.x + s * d.y) / scale.x, (-s * d.x + c * d.y) / scale.y);
+    return true;
+}
+
+glm::mat3 RectTransform::localToCanvasMatrix() const {
+    if (ownCanvas()) return glm::mat3(1.0f);
+    const RectTransform* parent = parentRect();
+    if (!parent) return LocalToParent(Rect{});
+    return parent->localToCanvasMatrix() * LocalToParent(parent->rect());
+}
+
+glm::vec2 RectTransform::LocalToScreenPoint(const glm::vec2& local) const {
+    const Canvas* c = canvas();
+    if (!c) return glm::vec2(0.0f);
+    const glm::vec3 p = localToCanvasMatrix() * glm::vec3(local, 1.0f);
+    return c->CanvasToScreen(glm::vec2(p));
+}
+
+std::array<glm::vec2, 4> RectTransform::GetScreenCorners() const {
+    std::array<glm::vec2, 4> out{};
+    const Canvas* c = canvas();
+    if (!c) return out;
+    const glm::mat3 m = localToCanvasMatrix();
+    const Rect r = rect();
+    const glm::vec2 local[4] = {
+        {r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
+    for (int i = 0; i < 4; ++i) {
+        out[i] = c->CanvasToScreen(glm::vec2(m * glm::vec3(local[i], 1.0f)));
+    }
+    return out;
+}
+
+Rect RectTransform::screenRect() const {
+    if (!canvas()) return Rect{};
+    const auto corners = GetScreenCorners();
+    glm::vec2 lo = corners[0];
+    glm::vec2 hi = corners[0];
+    for (const glm::vec2& p : corners) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    return Rect::MinMax(lo, hi);
+}
+
+std::array<glm::vec3, 4> RectTransform::GetWorldCorners() const {
+    std::array<glm::vec3, 4> out{};
+    const Canvas* c = canvas();
+    if (!c) return out;
+    if (c->renderMode() == Canvas::RenderMode::ScreenSpace) {
+        const auto screen = GetScreenCorners();
+        for (int i = 0; i < 4; ++i) out[i] = glm::vec3(screen[i], 0.0f);
+        return out;
+    }
+    const glm::mat3 m = localToCanvasMatrix();
+    const Rect r = rect();
+    const glm::vec2 local[4] = {
+        {r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
+    for (int i = 0; i < 4; ++i) out[i] = c->CanvasToWorld(glm::vec2(m * glm::vec3(local[i], 1.0f)));
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <array>
+
+#include <glm/mat3x3.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Rect.h"
+#include "engine/ui/SiblingCache.h"
+
+namespace engine {
+
+class Button;
+class Canvas;
+class Graphic;
+
+// The layout rectangle of a UI element, placed inside the rectangle of the
+// RectTransform on its parent object. Layout space is in canvas units with y
+// up: anchor (0, 0) is the parent's bottom-left corner and (1, 1) its top-right.
+//
+// The element's pivot sits at the anchor reference point (the anchors' corners
+// blended by the pivot) plus anchoredPosition; its size is the anchors' span
+// of the parent plus sizeDelta. The object's Transform adds to that: its local
+// position as an extra offset, its rotation about the view axis and its x/y
+// scale, both about the pivot, so tweeners that move, turn or scale the
+// transform move what is drawn and what is hit.
+//
+// The object that carries a Canvas is the root of its tree: the canvas gives
+// its rectangle. An element with no canvas above it is laid out but neither
+// drawn nor hit.
+class RectTransform final : public Component {
+public:
+    // Fractions of the parent's size; usually 0..1 (outside stretches past the parent).
+    [[nodiscard]] glm::vec2 anchorMin() const { return anchorMin_; }
+    [[nodiscard]] glm::vec2 anchorMax() const { return anchorMax_; }
+    void SetAnchorMin(const glm::vec2& a) { anchorMin_ = a; }
+    void SetAnchorMax(const glm::vec2& a) { anchorMax_ = a; }
+    void SetAnchors(const glm::vec2& min, const glm::vec2& max) {
+        anchorMin_ = min;
+        anchorMax_ = max;
+    }
+    // Fraction of the element's own size: (0, 0) bottom-left, (1, 1) top-right.
+    [[nodiscard]] glm::vec2 pivot() const { return pivot_; }
+    void SetPivot(const glm::vec2& p) { pivot_ = p; }
+    // Canvas units from the anchor reference point to the pivot.
+    [[nodiscard]] glm::vec2 anchoredPosition() const { return anchoredPosition_; }
+    void SetAnchoredPosition(const glm::vec2& p) { anchoredPosition_ = p; }
+    // Canvas units added to the anchors' span; the whole size when both
+    // anchors are equal. A negative resulting side makes an empty rectangle.
+    [[nodiscard]] glm::vec2 sizeDelta() const { return sizeDelta_; }
+    void SetSizeDelta(const glm::vec2& s) { sizeDelta_ = s; }
+
+    // The rectangle in the element's own space (origin at its pivot), canvas units.
+    [[nodiscard]] Rect rect() const;
+
+    // The RectTransform on the parent object; none at a canvas root or when
+    // the parent has none.
+    [[nodiscard]] RectTransform* parentRect() const;
+    // The canvas whose tree this element is in, or none.
+    [[nodiscard]] Canvas* canvas() const;
+    // Components on the same object, found without a search each call.
+    [[nodiscard]] Graphic* graphic() const;
+    [[nodiscard]] Button* button() const;
+    [[nodiscard]] Canvas* ownCanvas() const;
+
+    // The rectangle and placement given the parent's rectangle (in the
+    // parent's own space); what rect() and the routing are built from.
+    [[nodiscard]] Rect RectIn(const Rect& parentRect) const;
+    // 2D homogeneous map from this element's space to its parent's.
+    [[nodiscard]] glm::mat3 LocalToParent(const Rect& parentRect) const;
+    // Maps a point from the parent's space into this element's space; false
+    // when the element is scaled flat and so covers no area.
+    [[nodiscard]] bool ParentToLocal(const Rect& parentRect, const glm::vec2& parentPoint,
+                                     glm::vec2& local) const;
+
+    // From this element's space to its canvas root's space.
+    [[nodiscard]] glm::mat3 localToCanvasMatrix() const;
+    // A point of this element's space in screen pixels (top-left origin, y
+    // down); (0, 0) without a canvas.
+    [[nodiscard]] glm::vec2 LocalToScreenPoint(const glm::vec2& local) const;
+    // Corners in screen pixels: bottom-left, top-left, top-right, bottom-right
+    // of the element. All (0, 0) without a canvas.
+    [[nodiscard]] std::array<glm::vec2, 4> GetScreenCorners() const;
+    // Bounding box of the screen corners, pixels, top-left origin, y down.
+    [[nodiscard]] Rect screenRect() const;
+    // Corners in world units for an element of a world-space canvas, in the
+    // order of GetScreenCorners; for a screen-space canvas, the screen corners
+    // with z = 0.
+    [[nodiscard]] std::array<glm::vec3, 4> GetWorldCorners() const;
+
+private:
+    glm::vec2 anchorMin_{0.5f, 0.5f};
+    glm::vec2 anchorMax_{0.5f, 0.5f};
+    glm::vec2 pivot_{0.5f, 0.5f};
+    glm::vec2 anchoredPosition_{0.0f};
+    glm::vec2 sizeDelta_{100.0f, 100.0f};
+
+    SiblingCache<Graphic> graphic_;
+    SiblingCache<Button> button_;
+    SiblingCache<Canvas> ownCanvas_;
+    mutable SiblingCache<RectTransform> parentRect_;
+    mutable const Transform* parentKey_ = nullptr;
+};
+
+}  // namespace engine

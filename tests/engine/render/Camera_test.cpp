@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+#include <glm/vec4.hpp>
+
+#include "engine/app/Runtime.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+
+using engine::Camera;
+
+namespace {
+
+class CameraTest : public ::testing::Test {
+protected:
+    CameraTest() {
+        world().SetService(std::make_unique<engine::Screen>(1920, 1080));
+        camera = &world().CreateGameObject("Camera").AddComponent<Camera>();
+        camera->SetOrthographicSize(5.0f);
+    }
+    engine::World& world() { return runtime.world(); }
+
+    engine::Runtime runtime;
+    Camera* camera = nullptr;
+};
+
+void ExpectNear(const glm::vec3& a, const glm::vec3& b, float eps = 1e-3f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST_F(CameraTest, ScreenIsPixelsFromTheTopLeftWithWorldRightOnTheRight) {
+    camera->transform().SetPosition({1, 2, -10});
+    // Looking along +z: the camera's position is the screen centre, world +x
+    // is to the right and world +y is up (smaller y in pixels).
+    ExpectNear(camera->WorldToScreenPoint({1, 2, 0}), {960, 540, 10});
+    const float halfWidth = 5.0f * 1920.0f / 1080.0f;
+    ExpectNear(camera->WorldToScreenPoint({1 + halfWidth, 2 + 5, 3}), {1920, 0, 13});
+    ExpectNear(camera->WorldToScreenPoint({1 - halfWidth, 2 - 5, 0}), {0, 1080, 10});
+    camera->SetOrthographicSize(10.0f);
+    ExpectNear(camera->WorldToScreenPoint({1, 2 + 5, 0}), {960, 270, 10});
+}
+
+// Screen to world and back, for the office's tilted view and others.
+TEST_F(CameraTest, ScreenAndWorldRoundTripAndAgreeWithTheMatrices) {
+    const glm::vec3 eyes[] = {{0, 0, -10}, {6, 8, -6}, {-3, 12, 4}};
+    const glm::vec3 points[] = {{0, 0, 0}, {1.5f, 0, 2.5f}, {-2, 1, 3}};
+    for (const glm::vec3& eye : eyes) {
+        camera->transform().SetPosition(eye);
+        camera->transform().LookAt({0, 0, 0});
+        const glm::mat4 clip = camera->projectionMatrix() * camera->viewMatrix();
+        for (const glm::vec3& p : points) {
+            const glm::vec3 s = camera->WorldToScreenPoint(p);
+            ExpectNear(camera->ScreenToWorldPoint(s), p);
+            // The GL matrices put the point on the same pixel.
+            const glm::vec4 c = clip * glm::vec4(p, 1.0f);
+            EXPECT_NEAR((c.x / c.w * 0.5f + 0.5f) * 1920.0f, s.x, 1e-2f);
+            EXPECT_NEAR((0.5f - c.y / c.w * 0.5f) * 1080.0f, s.y, 1e-2f);
+            // The ray through the pixel passes through the point.
+            const engine::Ray ray = camera->ScreenPointToRay(glm::vec2(s));
+            ExpectNear(ray.GetPoint(s.z - camera->nearClipPlane()), p);
+            ExpectNear(ray.direction, camera->transform().forward());
+        }
+    }
+}
+
+TEST_F(CameraTest, SizesAreValidatedAtTheEdge) {
+    camera->SetOrthographicSize(-1.0f);
+    EXPECT_EQ(camera->orthographicSize(), Camera::kMinOrthographicSize);
+    EXPECT_THROW(camera->SetClipPlanes(5.0f, 5.0f), std::invalid_argument);
+    EXPECT_THROW(camera->SetClipPlanes(-1.0f, 5.0f), std::invalid_argument);
+    camera->SetClipPlanes(0.0f, 50.0f);
+    EXPECT_EQ(camera->farClipPlane(), 50.0f);
+    // Without a Screen service the default screen is used.
+    engine::Runtime bare;
+    Camera& c = bare.world().CreateGameObject("C").AddComponent<Camera>();
+    EXPECT_EQ(c.pixelWidth(), engine::Screen::kDefaultWidth);
+    EXPECT_EQ(c.pixelHeight(), engine::Screen::kDefaultHeight);
+}
+
+}  // namespace
