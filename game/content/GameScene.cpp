@@ -4,8 +4,10 @@
 
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
+#include "game/content/HudTemplate.h"
 #include "game/core/GameMetaManager.h"
 #include "game/core/TimeManager.h"
+#include "game/hiring/EmployeeGenerator.h"
 #include "game/office/CameraManager.h"
 #include "game/office/OfficeGenerator.h"
 
@@ -30,9 +32,8 @@ void BuildGameScene(engine::World& world, const GameContent& content) {
     auto& generator = office.AddComponent<OfficeGenerator>();
     content.office.ApplyTo(generator);
 
-    // The employee spawner's object; the spawner itself comes with the
-    // employees and takes content.employees as its templates.
-    world.CreateGameObject("EmployeeSpawner");
+    auto& spawner = world.CreateGameObject("EmployeeSpawner").AddComponent<EmployeeGenerator>();
+    spawner.employees = content.employees;
 
     engine::GameObject& pivot = world.CreateGameObject("CameraPivot");
     engine::GameObject& cameraObject = world.CreateGameObject("MainCamera", &pivot.transform());
@@ -48,6 +49,7 @@ void BuildGameScene(engine::World& world, const GameContent& content) {
     coordinator.officeGenerator = &generator;
     coordinator.officeStats = &content.tuning.Office;
     coordinator.employeeStats = &content.tuning.Employee;
+    coordinator.employeeGenerator = &spawner;
     auto& clock = root.AddComponent<TimeManager>();
     clock.gameStats = &content.tuning.Game;
     auto& framing = root.AddComponent<CameraManager>();
@@ -57,6 +59,8 @@ void BuildGameScene(engine::World& world, const GameContent& content) {
     framing.sizeCurve = engine::Curve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
     framing.startDelay = 0.3f;
     framing.duration = 1.0f;
+
+    BuildHud(world);
 
     world.EndConstruction();
 }

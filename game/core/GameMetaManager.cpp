@@ -11,6 +11,7 @@
 #include "game/office/CameraManager.h"
 #include "game/office/OfficeGenerator.h"
 #include "game/office/OfficeManager.h"
+#include "game/ui/AudioManager.h"
 
 namespace game {
 
@@ -30,8 +31,7 @@ void GameMetaManager::Awake() {
     time = gameObject().GetComponent<TimeManager>();
     cameraManager = gameObject().GetComponent<CameraManager>();
     cvs = std::make_unique<CVManager>(*cvGenerationStats, world());
-    // The sound player's subscriptions are handed over here by the sound work
-    // (AudioManager::SubscribeEvents on the loaded sound player, when one exists).
+    AudioManager::SubscribeLoaded(world());
     rosterLoseHandler_ = OnLoseGame.Add(*this, [this] { employees->AllEmployeesByTheWindow(); });
 }
 
@@ -57,7 +57,7 @@ void GameMetaManager::OnDayPassed() {
         office->TryExpand();
     }
     // Read after the expansion: a growing day already pays the new size's cost.
-    money->RemoveMoney(office->GetDailyCost());
+    money->RemoveMoney(office->GetDailyCost(), MoneyReason::DailyCost);
 }
 
 void GameMetaManager::OnMoneyChangeToPositive() {

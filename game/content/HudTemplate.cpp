@@ -1,0 +1,175 @@
+#include "game/content/HudTemplate.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/TextureLibrary.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Sprite.h"
+#include "game/ui/GameSettings.h"
+#include "game/ui/GameUIController.h"
+#include "game/ui/Twitter.h"
+#include "game/ui/UiFactory.h"
+#include "game/ui/tweeners/AnchoredPositionTweener.h"
+
+namespace game {
+namespace {
+
+using Align = engine::Text::Alignment;
+
+constexpr const char* kBarTexture = "hud_bars";
+constexpr engine::Color kInk{0.15f, 0.16f, 0.2f, 1.0f};
+constexpr engine::Color kPaper{0.97f, 0.96f, 0.92f, 1.0f};
+constexpr engine::Color kBarBack{0.1f, 0.1f, 0.12f, 0.85f};
+constexpr engine::Color kTopBar{0.13f, 0.18f, 0.27f, 0.9f};
+constexpr engine::Color kCost{0.86f, 0.18f, 0.16f, 1.0f};
+constexpr engine::Color kHire{0.22f, 0.62f, 0.3f, 1.0f};
+constexpr engine::Color kReject{0.78f, 0.24f, 0.2f, 1.0f};
+constexpr engine::Color kAction{0.2f, 0.42f, 0.75f, 1.0f};
+constexpr engine::Color kRedBar{0.85f, 0.2f, 0.18f, 1.0f};
+constexpr engine::Color kOrangeBar{0.96f, 0.6f, 0.12f, 1.0f};
+constexpr engine::Color kGreenBar{0.3f, 0.75f, 0.3f, 1.0f};
+
+// Three 1-pixel columns: red, orange, green, the motivation bar's pictures.
+void AddBarTexture(engine::World& world) {
+    auto* library = world.GetService<engine::TextureLibrary>();
+    if (!library || library->IndexOf(kBarTexture) >= 0) return;
+    std::vector<std::uint8_t> rgba;
+    for (const engine::Color& c : {kRedBar, kOrangeBar, kGreenBar}) {
+        for (const float v : {c.r, c.g, c.b, c.a}) {
+            rgba.push_back(static_cast<std::uint8_t>(v * 255.0f + 0.5f));
+        }
+    }
+    library->Set(kBarTexture, 3, 1, std::move(rgba));
+}
+
+std::shared_ptr<const engine::Sprite> BarSprite(const char* name, int column) {
+    return engine::Sprite::Create(name, kBarTexture,
+                                  engine::Rect{static_cast<float>(column), 0.0f, 1.0f, 1.0f});
+}
+
+// Each activation plays the element's move once from where it was laid out,
+// then hides it until the HUD shows it again.
+Utils::UI::Tweener& Drift(engine::GameObject& go, glm::vec2 by, float seconds) {
+    auto& tweener = go.AddComponent<Utils::UI::AnchoredPositionTweener>();
+    const glm::vec2 at = go.GetComponent<engine::RectTransform>()->anchoredPosition();
+    tweener.initialPosition = {at, 0.0f};
+    tweener.finalPosition = {at + by, 0.0f};
+    tweener.tweenerCurve = engine::Curve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
+    tweener.tweenerType = Utils::UI::TweenerType::Once;
+    tweener.duration = seconds;
+    tweener.playOnStart = true;
+    tweener.disableOnFinished = true;
+    return tweener;
+}
+
+}  // namespace
+
+GameUIController& BuildHud(engine::World& world) {
+    // Every reference is set before the HUD's creation step adds its listeners.
+    world.BeginConstruction();
+    AddBarTexture(world);
+
+    engine::GameObject& root = UiFactory::Canvas(world, "HUD", 0);
+    auto& hud = root.AddComponent<GameUIController>();
+    auto& share = root.AddComponent<Twitter>();
+    if (const auto* settings = world.GetService<GameSettings>()) {
+        share.appStoreLink = settings->appStoreLink;
+        share.intentBaseAddress = settings->microblogIntentBase;
+    }
+
+    // Money, days and the progress bar along the top.
+    engine::Image& top =
+        UiFactory::Panel(root, "TopBar", {0, 1}, {1, 1}, {0, -170}, {0, 0}, kTopBar);
+    hud.moneyLabelText =
+        &UiFactory::Label(top.gameObject(), "Money", {0, 0.4f}, {0.5f, 1}, {40, 0}, {0, -8}, "", 64,
+                          Align::MiddleLeft, engine::Color::white);
+    UiFactory::Label(top.gameObject(), "DaysCaption", {0.5f, 0.4f}, {1, 1}, {0, 0}, {-170, -8},
+                     "Day", 44, Align::MiddleRight, engine::Color{0.8f, 0.85f, 0.95f, 1});
+    hud.daysPassedLabelText =
+        &UiFactory::Label(top.gameObject(), "Days", {1, 0.4f}, {1, 1}, {-160, 0}, {-40, -8}, "", 64,
+                          Align::MiddleRight, engine::Color::white);
+    engine::Image& sheet = UiFactory::Panel(top.gameObject(), "FallingSheet", {1, 0.4f}, {1, 1},
+                                            {-160, 0}, {-40, -8}, kPaper);
+    hud.daysPassedFallingAnimationObject = &sheet.gameObject();
+    Drift(sheet.gameObject(), {0, -140}, 0.8f);
+    hud.daysPassedFallingSheetText =
+        &UiFactory::Label(sheet.gameObject(), "Number", {0, 0}, {1, 1}, {0, 0}, {0, 0}, "", 56,
+                          Align::MiddleCenter, kInk);
+    engine::Image& barBack = UiFactory::Panel(top.gameObject(), "ProgressBar", {0, 0}, {1, 0.4f},
+                                              {40, 14}, {-40, -4}, kBarBack);
+    engine::Image& bar = UiFactory::Panel(barBack.gameObject(), "Fill", {0, 0}, {1, 1}, {5, 5},
+                                          {-5, -5}, kOrangeBar);
+    bar.SetFillMethod(engine::Image::FillMethod::Horizontal);
+    bar.SetFillOrigin(engine::Image::kOriginLeft);
+    hud.moneyProgressBarImage = &bar;
+    hud.barRedColor = kRedBar;
+    hud.barOrangeColor = kOrangeBar;
+    hud.barGreenColor = kGreenBar;
+
+    // The popups under the money.
+    engine::Text& tax = UiFactory::Label(root, "DailyCost", {0, 1}, {0.5f, 1}, {40, -250},
+                                         {0, -180}, "", 52, Align::MiddleLeft, kCost);
+    hud.dailyTaxText = &tax;
+    hud.dailyTaxTweener = &Drift(tax.gameObject(), {0, 50}, 1.5f);
+    engine::Text& expand = UiFactory::Label(root, "ExpansionCost", {0.5f, 1}, {1, 1}, {0, -250},
+                                            {-40, -180}, "", 52, Align::MiddleRight, kCost);
+    hud.expandText = &expand;
+    hud.expandTweener = &Drift(expand.gameObject(), {0, 50}, 1.5f);
+    engine::Text& balance = UiFactory::Label(root, "HireCost", {0, 1}, {0.5f, 1}, {40, -320},
+                                             {0, -250}, "", 52, Align::MiddleLeft, kCost);
+    hud.cvMoneyBalanceObject = &balance.gameObject();
+    hud.cvMoneyBalanceText = &balance;
+    Drift(balance.gameObject(), {0, 50}, 1.5f);
+
+    // The CV panel, bottom right.
+    engine::Image& cv =
+        UiFactory::Panel(root, "CV", {1, 0}, {1, 0}, {-700, 40}, {-40, 480}, kPaper, true);
+    engine::GameObject& cvGo = cv.gameObject();
+    hud.cvObject = &cvGo;
+    UiFactory::Label(cvGo, "Title", {0, 1}, {1, 1}, {30, -80}, {-30, -15}, "A new candidate!", 44,
+                     Align::MiddleLeft, kAction);
+    hud.cvNameText = &UiFactory::Label(cvGo, "Name", {0, 1}, {1, 1}, {30, -150}, {-30, -85}, "", 48,
+                                       Align::MiddleLeft, kInk);
+    hud.cvMoneyText = &UiFactory::Label(cvGo, "Cost", {0, 1}, {1, 1}, {30, -215}, {-30, -150}, "",
+                                        48, Align::MiddleLeft, kInk);
+    UiFactory::Label(cvGo, "MotivationCaption", {0, 1}, {1, 1}, {30, -265}, {-30, -220},
+                     "Motivation", 36, Align::MiddleLeft, kInk);
+    engine::Image& motivationBack =
+        UiFactory::Panel(cvGo, "MotivationBar", {0, 1}, {1, 1}, {30, -310}, {-30, -270}, kBarBack);
+    engine::Image& motivation = UiFactory::Panel(motivationBack.gameObject(), "Fill", {0, 0},
+                                                 {1, 1}, {4, 4}, {-4, -4}, engine::Color::white);
+    motivation.SetFillMethod(engine::Image::FillMethod::Horizontal);
+    hud.cvMotivationBarImage = &motivation;
+    hud.barRedSprite = BarSprite("motivation_red", 0);
+    hud.barOrangeSprite = BarSprite("motivation_orange", 1);
+    hud.barGreenSprite = BarSprite("motivation_green", 2);
+    hud.cvAcceptButton = &UiFactory::Button(cvGo, "Hire", {0, 0}, {0.5f, 0}, {30, 25}, {-15, 115},
+                                            "Hire", 48, kHire);
+    hud.cvRejectButton = &UiFactory::Button(cvGo, "Reject", {0.5f, 0}, {1, 0}, {15, 25}, {-30, 115},
+                                            "Reject", 48, kReject);
+
+    // The game-over screen covers the office so nothing behind it is pressed.
+    engine::Image& over = UiFactory::Panel(root, "GameOver", {0, 0}, {1, 1}, {0, 0}, {0, 0},
+                                           engine::Color{0, 0, 0, 0.6f}, true);
+    hud.gameOverObject = &over.gameObject();
+    engine::Image& card = UiFactory::Panel(over.gameObject(), "Card", {0.5f, 0.5f}, {0.5f, 0.5f},
+                                           {-420, -400}, {420, 400}, kPaper, true);
+    engine::GameObject& cardGo = card.gameObject();
+    UiFactory::Label(cardGo, "Title", {0, 1}, {1, 1}, {30, -150}, {-30, -40}, "Game over", 96,
+                     Align::MiddleCenter, kInk);
+    hud.GameOverText = &UiFactory::Label(cardGo, "Result", {0, 1}, {1, 1}, {30, -260}, {-30, -170},
+                                         "", 64, Align::MiddleCenter, kInk);
+    hud.gameOverPlayAgainButton =
+        &UiFactory::Button(cardGo, "PlayAgain", {0.5f, 0}, {0.5f, 0}, {-300, 300}, {300, 400},
+                           "Play again", 52, kHire);
+    hud.gameOverTweetButton = &UiFactory::Button(cardGo, "Share", {0.5f, 0}, {0.5f, 0}, {-300, 170},
+                                                 {300, 270}, "Share", 52, kAction);
+    hud.gameOverMenuButton = &UiFactory::Button(cardGo, "Menu", {0.5f, 0}, {0.5f, 0}, {-300, 40},
+                                                {300, 140}, "Menu", 52, kInk);
+
+    world.EndConstruction();
+    return hud;
+}
+
+}  // namespace game

@@ -1,0 +1,178 @@
+#include "game/content/MenuScene.h"
+
+#include <utility>
+
+#include "engine/ads/AdClientDriver.h"
+#include "engine/ads/LocalAdService.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/Synthesiser.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/World.h"
+#include "game/office/OfficeGenerator.h"
+#include "game/ui/Adcontrol.h"
+#include "game/ui/AdvertOverlay.h"
+#include "game/ui/AudioManager.h"
+#include "game/ui/MainMenuManager.h"
+#include "game/ui/MainMenuUIController.h"
+#include "game/ui/UiFactory.h"
+
+namespace game {
+namespace {
+
+using Align = engine::Text::Alignment;
+
+constexpr engine::Color kInk{0.15f, 0.16f, 0.2f, 1.0f};
+constexpr engine::Color kPaper{0.97f, 0.96f, 0.92f, 1.0f};
+constexpr engine::Color kPlay{0.22f, 0.62f, 0.3f, 1.0f};
+constexpr engine::Color kAction{0.2f, 0.42f, 0.75f, 1.0f};
+constexpr engine::Color kQuiet{0.35f, 0.38f, 0.45f, 1.0f};
+
+constexpr const char* kHowToPlay =
+    "You run a small office. Every few days a CV arrives: hire the candidate or pass. "
+    "Hiring costs money, and the happier the candidate, the more it costs.\n\n"
+    "Employees at their desks work and earn money for you. Now and then one wanders off to "
+    "procrastinate: tap them to send them back to work.\n\n"
+    "Employees also ask for a pay raise or for holidays. Say yes and they are happy; say no "
+    "and they lose some happiness. Someone with no happiness left rages: they smash their "
+    "computer, costing money every second until you fire them, or jump out of a window.\n\n"
+    "Every day the office charges its daily cost. Reach the money target and the office "
+    "grows. If your money stays below zero for too many days in a row, the game is over.";
+
+// Seen from above the far corner, like the game's camera, framing five steps.
+constexpr glm::vec3 kCameraAngles{30.0f, 225.0f, 0.0f};
+constexpr float kCameraDistance = 30.0f;
+constexpr float kBackdropHalfHeight = 4.5f;
+
+// The 17 sounds in the order of the sound kinds; the ambient ones are music.
+void AddSoundPlayer(engine::World& world) {
+    engine::GameObject& go = world.CreateGameObject("AudioManager");
+    world.DontDestroyOnLoad(go);
+    auto& player = go.AddComponent<AudioManager>();
+    const auto clips = engine::Synthesiser::MakeAll();
+    player._audios.resize(AudioManager::kAudioTypeCount);
+    for (std::size_t i = 0; i < AudioManager::kAudioTypeCount; ++i) {
+        const auto type = static_cast<AudioManager::AudioType>(i);
+        engine::GameObject& child = world.CreateGameObject(
+            std::string(engine::SoundNameText(engine::SoundName(i))), &go.transform());
+        auto& source = child.AddComponent<engine::AudioSource>();
+        source.SetClip(clips[i]);
+        const bool ambient = type == AudioManager::AudioType::Main ||
+                             type == AudioManager::AudioType::Loop ||
+                             type == AudioManager::AudioType::Typing;
+        source.SetGroup(ambient ? engine::AudioGroup::Music : engine::AudioGroup::Effects);
+        source.SetVolume(ambient ? 0.35f : 0.8f);
+        player._audios[i].audioType = type;
+        player._audios[i].audioClips.emplace_back(&source);
+    }
+}
+
+void AddAdverts(engine::World& world, const GameSettings& settings) {
+    if (!world.GetService<engine::AdClient>()) {
+        engine::LocalAdService::Options options;
+        options.loadDelaySeconds = settings.advertLoadDelaySeconds;
+        options.failLoads = settings.advertFailLoads;
+        world.SetService<engine::AdClient>(std::make_unique<engine::LocalAdService>(options));
+    }
+    engine::GameObject& driver = world.CreateGameObject("AdClientDriver");
+    driver.AddComponent<engine::AdClientDriver>();
+    world.DontDestroyOnLoad(driver);
+
+    engine::GameObject& go = world.CreateGameObject("Adcontrol");
+    world.DontDestroyOnLoad(go);
+    auto& ads = go.AddComponent<Adcontrol>();
+    ads.AppID = settings.advertAppId;
+    ads.BannerID = settings.advertBannerId;
+    ads.InterstitialID = settings.advertInterstitialId;
+    ads.RewardedVideoID = settings.advertRewardedVideoId;
+
+    // Above every scene's canvas.
+    engine::GameObject& canvas = UiFactory::Canvas(world, "AdvertOverlay", 1000);
+    world.DontDestroyOnLoad(canvas);
+    auto& overlay = canvas.AddComponent<AdvertOverlay>();
+    engine::Image& cover = UiFactory::Panel(canvas, "Advert", {0, 0}, {1, 1}, {0, 0}, {0, 0},
+                                            engine::Color{0.1f, 0.1f, 0.14f, 1}, true);
+    overlay.advertObject = &cover.gameObject();
+    overlay.kindText =
+        &UiFactory::Label(cover.gameObject(), "Marker", {0, 1}, {1, 1}, {40, -100}, {-300, -30},
+                          "Advertisement", 40, Align::MiddleLeft, engine::Color{1, 0.85f, 0.3f, 1});
+    UiFactory::Label(cover.gameObject(), "Body", {0.1f, 0.3f}, {0.9f, 0.8f}, {0, 0}, {0, 0},
+                     "This space is where an advert would be.\nClose it to go back to the game.",
+                     64, Align::MiddleCenter, engine::Color::white);
+    overlay.closeButton = &UiFactory::Button(cover.gameObject(), "Close", {1, 1}, {1, 1},
+                                             {-260, -110}, {-40, -30}, "Close", 44, kQuiet);
+}
+
+}  // namespace
+
+void BuildMenuScene(engine::World& world, const GameContent& content) {
+    world.BeginConstruction();
+
+    // The builder's creation step runs before the menu manager's, which starts the steps.
+    engine::GameObject& office = world.CreateGameObject("Office");
+    office.transform().SetLocalPosition({0.5f, 0.0f, 0.5f});
+    auto& generator = office.AddComponent<OfficeGenerator>();
+    content.office.ApplyTo(generator);
+
+    const float centre = MainMenuManager::kBackdropSteps * 0.5f;
+    engine::GameObject& pivot = world.CreateGameObject("CameraPivot");
+    pivot.transform().SetLocalPosition({centre, 0.0f, centre});
+    engine::GameObject& cameraObject = world.CreateGameObject("MainCamera", &pivot.transform());
+    cameraObject.SetTag("MainCamera");
+    cameraObject.transform().SetLocalEulerAngles(kCameraAngles);
+    cameraObject.transform().SetLocalPosition(-cameraObject.transform().forward() *
+                                              kCameraDistance);
+    cameraObject.AddComponent<engine::Camera>().SetOrthographicSize(kBackdropHalfHeight);
+
+    engine::GameObject& menu = world.CreateGameObject("MainMenu");
+    menu.AddComponent<MainMenuManager>().officeGenerator = &generator;
+
+    engine::GameObject& canvas = UiFactory::Canvas(world, "MenuUI", 0);
+    auto& ui = canvas.AddComponent<MainMenuUIController>();
+    if (const auto* settings = world.GetService<GameSettings>()) {
+        ui.MoreGame = settings->creditsAddress;
+    }
+    UiFactory::Label(canvas, "Title", {0, 1}, {1, 1}, {0, -200}, {0, -40}, "Deskbound", 140,
+                     Align::MiddleCenter, engine::Color::white);
+    ui.BestScore = &UiFactory::Label(canvas, "BestScore", {0, 1}, {1, 1}, {0, -290}, {0, -200}, "",
+                                     60, Align::MiddleCenter, engine::Color::white);
+    ui.playButton = &UiFactory::Button(canvas, "Play", {0.5f, 0}, {0.5f, 0}, {-260, 220},
+                                       {260, 340}, "Play", 64, kPlay);
+    ui.howToPlayButton = &UiFactory::Button(canvas, "HowToPlay", {0.5f, 0}, {0.5f, 0}, {-260, 90},
+                                            {-10, 190}, "How to play", 44, kAction);
+    ui.creditsButton = &UiFactory::Button(canvas, "Credits", {0.5f, 0}, {0.5f, 0}, {10, 90},
+                                          {260, 190}, "Credits", 44, kQuiet);
+
+    engine::Image& panel = UiFactory::Panel(canvas, "HowToPlayPanel", {0.5f, 0.5f}, {0.5f, 0.5f},
+                                            {-700, -450}, {700, 450}, kPaper, true);
+    ui.howToPlayPanel = &panel.gameObject();
+    UiFactory::Label(panel.gameObject(), "Heading", {0, 1}, {1, 1}, {50, -130}, {-50, -30},
+                     "How to play", 80, Align::MiddleCenter, kInk);
+    UiFactory::Label(panel.gameObject(), "Text", {0, 0}, {1, 1}, {60, 150}, {-60, -150}, kHowToPlay,
+                     38, Align::UpperLeft, kInk);
+    engine::Button& close = UiFactory::Button(panel.gameObject(), "Close", {0.5f, 0}, {0.5f, 0},
+                                              {-160, 30}, {160, 120}, "Got it", 48, kPlay);
+    engine::Ref<engine::GameObject> panelRef(panel.gameObject());
+    close.onClick().Add(panel.gameObject(), [panelRef] {
+        if (engine::GameObject* p = panelRef.get()) p->SetActive(false);
+    });
+
+    world.EndConstruction();
+}
+
+void CreatePersistentObjects(engine::World& world, const GameSettings& settings) {
+    world.BeginConstruction();
+    AddSoundPlayer(world);
+    AddAdverts(world, settings);
+    world.EndConstruction();
+}
+
+void InstallMenuScene(engine::World& world, std::shared_ptr<const GameContent> content,
+                      const GameSettings& settings) {
+    world.SetService<GameSettings>(std::make_unique<GameSettings>(settings));
+    world.scenes().Register(
+        kMenuSceneIndex, "Menu",
+        [content = std::move(content)](engine::World& w) { BuildMenuScene(w, *content); });
+    CreatePersistentObjects(world, settings);
+}
+
+}  // namespace game

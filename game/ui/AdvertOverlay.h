@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+
+namespace game {
+
+// Draws the local advertising service's full-screen advert over the game
+// while one is up, marked as an advert, and closes it with its button. The
+// real services draw their own; with any other AdClient this stays hidden.
+class AdvertOverlay : public engine::Component {
+public:
+    // Authored references: the covering panel (toggled), its line naming the
+    // advert's kind, and the close button.
+    engine::Ref<engine::GameObject> advertObject;
+    engine::Ref<engine::Text> kindText;
+    engine::Ref<engine::Button> closeButton;
+
+protected:
+    void Awake() override;
+    void Update() override;
+
+private:
+    void Close();
+};
+
+}  // namespace game

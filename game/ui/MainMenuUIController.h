@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+
+namespace game {
+
+// The menu's buttons and its best-result line. The buttons raise no game
+// event, so they make no click sound.
+class MainMenuUIController : public engine::Component {
+public:
+    static constexpr int kGameSceneIndex = 1;
+
+    // Authored references.
+    engine::Ref<engine::Button> howToPlayButton;
+    engine::Ref<engine::Button> playButton;
+    engine::Ref<engine::Button> creditsButton;
+    // The credits page, from the settings.
+    std::string MoreGame;
+    engine::Ref<engine::GameObject> howToPlayPanel;
+    engine::Ref<engine::Text> BestScore;
+
+    void OnHowToPlayButtonClick();
+    void OnPlayButtonClick();
+    // Opens MoreGame through the world's URL opener, never a shell.
+    void OnCreditsButtonClick();
+
+protected:
+    void Awake() override;
+    // Reads the days of the last lost game from the key-value store (0 when none).
+    void Start() override;
+};
+
+}  // namespace game

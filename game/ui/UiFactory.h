@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/Color.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+class GameObject;
+class World;
+}  // namespace engine
+
+namespace game {
+
+// Builds the UI elements the game's screens are made of. Placement is given
+// the way layouts are drawn: anchors as fractions of the parent (0..1, y up)
+// and the corners' offsets from them in canvas units.
+class UiFactory {
+public:
+    UiFactory() = delete;
+
+    // Layouts are drawn for a 1920 x 1080 screen and scale with the real one.
+    static constexpr glm::vec2 kReferenceResolution{1920.0f, 1080.0f};
+
+    // A screen-space canvas root covering the screen. sortingOrder: higher on top.
+    static engine::GameObject& Canvas(engine::World& world, const std::string& name,
+                                      int sortingOrder);
+    // An element without a graphic.
+    static engine::GameObject& Element(engine::GameObject& parent, const std::string& name,
+                                       glm::vec2 anchorMin, glm::vec2 anchorMax,
+                                       glm::vec2 offsetMin, glm::vec2 offsetMax);
+    // A plain coloured rectangle; decorative ones let pointers through.
+    static engine::Image& Panel(engine::GameObject& parent, const std::string& name,
+                                glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 offsetMin,
+                                glm::vec2 offsetMax, const engine::Color& color,
+                                bool catchesPointers = false);
+    // A label that never catches pointers. fontSize: canvas units, 1..1000.
+    static engine::Text& Label(engine::GameObject& parent, const std::string& name,
+                               glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 offsetMin,
+                               glm::vec2 offsetMax, std::string text, float fontSize,
+                               engine::Text::Alignment alignment, const engine::Color& color);
+    // A coloured button with a centred caption. fontSize: canvas units, 1..1000.
+    static engine::Button& Button(engine::GameObject& parent, const std::string& name,
+                                  glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 offsetMin,
+                                  glm::vec2 offsetMax, const std::string& caption, float fontSize,
+                                  const engine::Color& color);
+};
+
+}  // namespace game

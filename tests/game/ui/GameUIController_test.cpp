@@ -1,0 +1,272 @@
+#include "game/ui/GameUIController.h"
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/ScopedLogCapture.h"
+#include "game/hiring/CVManager.h"
+#include "game/office/OfficeManager.h"
+#include "game/ui/Adcontrol.h"
+#include "game/ui/AdvertOverlay.h"
+#include "game/ui/AudioManager.h"
+#include "game/ui/MainMenuUIController.h"
+#include "game/ui/tweeners/Tweener.h"
+#include "tests/game/ui/GameFlowFixture.h"
+
+namespace game {
+namespace {
+
+using testing_support::GameFlow;
+
+struct BarCase {
+    const char* name;
+    int money, target, negativeDays, maxNegativeDays;
+    float fill;
+    const char* colour;  // "red", "orange", "green"
+};
+
+TEST(GameUIControllerBar, FillAndColourFollowMoneyThenNegativeDays) {
+    engine::Runtime runtime;
+    auto& hud = runtime.world().CreateGameObject().AddComponent<GameUIController>();
+    const BarCase cases[] = {
+        {"money 0", 0, 300, 0, 3, 0.5f, "orange"},
+        {"half the target", 150, 300, 0, 3, 0.75f, "green"},
+        {"the target", 300, 300, 0, 3, 1.0f, "green"},
+        {"past the target", 600, 300, 0, 3, 1.5f, "green"},
+        {"negative, not counted yet", -200, 300, 0, 3, 0.5f, "orange"},
+        {"1 of 3 negative days", -200, 300, 1, 3, 0.5f - 0.5f / 3.0f, "red"},
+        {"3 of 3 negative days", -200, 300, 3, 3, 0.0f, "red"},
+        {"a target of 0", 0, 0, 0, 3, 1.0f, "green"},
+        {"a limit of 0", 10, 300, 1, 0, 0.0f, "red"},
+    };
+    for (const BarCase& c : cases) {
+        const float fill =
+            GameUIController::ProgressBarFill(c.money, c.target, c.negativeDays, c.maxNegativeDays);
+        EXPECT_TRUE(std::isfinite(fill)) << c.name;
+        EXPECT_NEAR(fill, c.fill, 1e-6f) << c.name;
+        const engine::Color& colour = hud.ProgressBarColor(fill);
+        const std::string got = colour == hud.barGreenColor    ? "green"
+                                : colour == hud.barOrangeColor ? "orange"
+                                                               : "red";
+        EXPECT_EQ(got, c.colour) << c.name;
+    }
+}
+
+TEST(GameUIControllerCV, MotivationSpriteByHappiness) {
+    engine::Runtime runtime;
+    auto& hud = runtime.world().CreateGameObject().AddComponent<GameUIController>();
+    hud.barRedSprite = engine::Sprite::Create("r", "t", {0, 0, 1, 1});
+    hud.barOrangeSprite = engine::Sprite::Create("o", "t", {0, 0, 1, 1});
+    hud.barGreenSprite = engine::Sprite::Create("g", "t", {0, 0, 1, 1});
+    EXPECT_EQ(hud.MotivationSprite(0.49f), hud.barRedSprite);
+    EXPECT_EQ(hud.MotivationSprite(0.5f), hud.barOrangeSprite);
+    EXPECT_EQ(hud.MotivationSprite(0.74f), hud.barOrangeSprite);
+    EXPECT_EQ(hud.MotivationSprite(0.75f), hud.barGreenSprite);
+}
+
+// Costs chosen so that each popup has a known text: every CV costs 300, a
+// day 120 and the first expansion 800.
+class HudPopups : public GameFlow {
+protected:
+    void Tune(GameContent& c) override {
+        c.tuning.Employee.minInitialHappiness = 0.5f;
+        c.tuning.Employee.maxInitialHappiness = 0.5f;
+        c.tuning.Employee.moneyFactor = 600.0f;
+        c.tuning.Office.officeDailyCost = {0, 0, 120, 120};
+        c.tuning.Office.officeExpansionPrices = {0, 0, 0, 800};
+        c.tuning.Office.officeExpansionMoneyTarget = {0, 0, 0, 2000};
+        c.tuning.CVGeneration.DaysBeforeFirstCV = 1;
+    }
+};
+
+TEST_F(HudPopups, FirstFrameShowsTheStateAndHidesThePanels) {
+    Press(world().FindObjectOfType<MainMenuUIController>()->playButton.get());
+    StartGame();
+    GameUIController& hud = Hud();
+    EXPECT_EQ(hud.moneyLabelText->text(), "$ 50");
+    EXPECT_EQ(hud.daysPassedLabelText->text(), "0");
+    EXPECT_FLOAT_EQ(hud.moneyProgressBarImage->fillAmount(), 50.0f / 2000.0f * 0.5f + 0.5f);
+    EXPECT_EQ(hud.moneyProgressBarImage->color(), hud.barOrangeColor);
+    EXPECT_FALSE(hud.cvObject->activeSelf());
+    EXPECT_FALSE(hud.gameOverObject->activeSelf());
+    EXPECT_FALSE(hud.dailyTaxText->gameObject().activeSelf());
+    EXPECT_FALSE(hud.cvMoneyBalanceObject->activeSelf());
+}
+
+TEST_F(HudPopups, DayCvHireAndExpansionTexts) {
+    Press(world().FindObjectOfType<MainMenuUIController>()->playButton.get());
+    StartGame();
+    GameUIController& hud = Hud();
+    MoneyManager& money = *GameMetaManager::Money();
+    money.AddMoney(5000 - money.CurrentMoney());
+    while (GameMetaManager::Time()->DaysPassed() < 1) Frames(1);
+    // The first day: an expansion at the target, then the new size's cost.
+    EXPECT_EQ(hud.daysPassedLabelText->text(), "1");
+    EXPECT_EQ(hud.daysPassedFallingSheetText->text(), "0");
+    EXPECT_TRUE(hud.daysPassedFallingAnimationObject->activeSelf());
+    EXPECT_EQ(hud.dailyTaxText->text(), "-120 $");
+    EXPECT_TRUE(hud.dailyTaxText->gameObject().activeSelf());
+    EXPECT_EQ(hud.expandText->text(), "-800 $");
+    EXPECT_TRUE(hud.expandTweener->gameObject().activeSelf());
+    EXPECT_EQ(hud.moneyLabelText->text(), "$ 4080");
+
+    // The CV arrives on the first counted day.
+    ASSERT_NE(GameMetaManager::CVs()->PendingCV(), nullptr);
+    const EmployeeCV& cv = *GameMetaManager::CVs()->PendingCV();
+    EXPECT_TRUE(hud.cvObject->activeSelf());
+    EXPECT_EQ(hud.cvNameText->text(), "CV: " + cv.Name());
+    EXPECT_EQ(hud.cvMoneyText->text(), "$ 300");
+    EXPECT_FLOAT_EQ(hud.cvMotivationBarImage->fillAmount(), 0.5f);
+    EXPECT_EQ(hud.cvMotivationBarImage->sprite(), hud.barOrangeSprite);
+
+    const int clicks = audio->Count("ui_click");
+    Press(hud.cvAcceptButton.get());
+    EXPECT_EQ(hud.cvMoneyBalanceText->text(), "-300$");
+    EXPECT_TRUE(hud.cvMoneyBalanceObject->activeSelf());
+    EXPECT_FALSE(hud.cvObject->activeSelf());
+    EXPECT_EQ(GameMetaManager::CVs()->PendingCV(), nullptr);
+    EXPECT_EQ(audio->Count("ui_click"), clicks + 1);
+}
+
+TEST_F(GameFlow, MoneyBelowZeroShowsTheCountdownOnTheBar) {
+    Press(world().FindObjectOfType<MainMenuUIController>()->playButton.get());
+    StartGame();
+    GameUIController& hud = Hud();
+    GameMetaManager::Money()->RemoveMoney(250);
+    EXPECT_EQ(hud.moneyLabelText->text(), "$ -200");
+    EXPECT_FLOAT_EQ(hud.moneyProgressBarImage->fillAmount(), 0.5f);
+    EXPECT_EQ(hud.moneyProgressBarImage->color(), hud.barOrangeColor);
+    while (GameMetaManager::DaysWithNegativeMoney() < 1) Frames(1);
+    // One of one negative day counted: the game is lost and the bar empty.
+    EXPECT_FLOAT_EQ(hud.moneyProgressBarImage->fillAmount(), 0.0f);
+    EXPECT_EQ(hud.moneyProgressBarImage->color(), hud.barRedColor);
+}
+
+struct LossCase {
+    std::optional<int> stored;
+    int day;
+};
+
+TEST_F(GameFlow, GameOverShowsTheScreenAsksForTheAdvertAndStoresTheDays) {
+    for (const LossCase c :
+         {LossCase{20, 12}, LossCase{std::nullopt, 25}, LossCase{std::nullopt, 3}}) {
+        SCOPED_TRACE(c.day);
+        if (c.stored) {
+            store->SetInt("_best", *c.stored);
+        } else {
+            store->DeleteKey("_best");
+        }
+        world().scenes().LoadScene(kGameSceneIndex);
+        StartGame();
+        GameUIController& hud = Hud();
+        Frames(4);  // the first interstitial has loaded
+        const int shown = ads->interstitialsShown();
+        LoseAtDay(c.day);
+        EXPECT_TRUE(hud.gameOverObject->activeSelf());
+        EXPECT_FALSE(hud.cvObject->activeSelf());
+        EXPECT_EQ(hud.GameOverText->text(), "Reached " + std::to_string(c.day) + " days");
+        EXPECT_EQ(store->GetInt("_best", -1), c.day);
+        EXPECT_EQ(ads->interstitialsShown(), shown + 1);
+        EXPECT_EQ(ads->pendingLoadCount(), 1);  // the next one, asked for at once
+        ASSERT_TRUE(ads->CurrentDisplay());
+        // The day handler is gone: a further day event leaves the labels alone.
+        GameMetaManager::Time()->NotifyOnDayPassed();
+        EXPECT_EQ(hud.daysPassedLabelText->text(), std::to_string(c.day - 0));
+        EXPECT_EQ(hud.daysPassedFallingSheetText->text(), std::to_string(c.day - 1));
+        // Money still moves the label and the bar.
+        GameMetaManager::Money()->AddMoney(1);
+        EXPECT_NE(hud.moneyLabelText->text().find("-"), std::string::npos);
+        // The advert covers the game-over screen until it is closed.
+        Frames(1);
+        auto* overlay = world().FindObjectOfType<AdvertOverlay>();
+        ASSERT_NE(overlay, nullptr);
+        ASSERT_TRUE(overlay->advertObject->activeSelf());
+        EXPECT_FALSE(router->IsReachable(*hud.gameOverPlayAgainButton));
+        Press(overlay->closeButton.get());
+        EXPECT_FALSE(ads->CurrentDisplay());
+        Frames(1);
+        EXPECT_TRUE(hud.gameOverObject->activeSelf());
+        EXPECT_TRUE(router->IsReachable(*hud.gameOverPlayAgainButton));
+    }
+}
+
+TEST_F(GameFlow, MenuShowsTheLastLossAndPlayAgainStartsAFreshGame) {
+    auto* menu = world().FindObjectOfType<MainMenuUIController>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->BestScore->text(), "Best - 0 days");
+    EXPECT_FALSE(menu->howToPlayPanel->activeSelf());
+
+    const int levelUps = audio->Count("level_up");
+    int games = 0;
+    for (const int day : {12, 25, 7}) {
+        Press(world().FindObjectOfType<MainMenuUIController>()->playButton.get());
+        StartGame();
+        ++games;
+        EXPECT_EQ(audio->Count("level_up"), levelUps + games);
+        engine::Ref<GameUIController> firstHud(Hud());
+        LoseAtDay(3);
+        ads->CloseDisplay();
+        Frames(1);
+        // Play again: the first game's objects are gone; losing the second
+        // must not reach them (the sanitizer build checks the memory).
+        Press(Hud().gameOverPlayAgainButton.get());
+        StartGame();
+        ++games;
+        EXPECT_FALSE(firstHud);
+        EXPECT_EQ(audio->Count("level_up"), levelUps + games);
+        LoseAtDay(day);
+        EXPECT_EQ(Hud().GameOverText->text(), "Reached " + std::to_string(day) + " days");
+        ads->CloseDisplay();
+        Frames(1);
+        Press(Hud().gameOverMenuButton.get());
+        Frames(1);
+        ASSERT_EQ(world().scenes().activeSceneIndex(), kMenuSceneIndex);
+        EXPECT_EQ(world().FindObjectOfType<MainMenuUIController>()->BestScore->text(),
+                  "Best - " + std::to_string(day) + " days");
+    }
+    EXPECT_EQ(world().FindObjectOfType<MainMenuUIController>()->BestScore->text(), "Best - 7 days");
+    // One sound player and one advert controller for the whole run, with one
+    // handler each on the class-level lists however many games were played.
+    EXPECT_EQ(world().FindObjectsOfType<AudioManager>(true).size(), 1u);
+    EXPECT_EQ(world().FindObjectsOfType<Adcontrol>(true).size(), 1u);
+    EXPECT_EQ(GameMetaManager::OnUIButtonClicked.Count(), 1u);
+    EXPECT_EQ(GameMetaManager::OnLoseGame.Count(), 1u);
+    EXPECT_EQ(ads->interstitialsShown(), games);
+}
+
+TEST_F(GameFlow, ShareOpensTheIntentPageWithTheResult) {
+    Press(world().FindObjectOfType<MainMenuUIController>()->playButton.get());
+    StartGame();
+    LoseAtDay(12);
+    ads->CloseDisplay();
+    Frames(1);
+    Press(Hud().gameOverTweetButton.get());
+    Press(Hud().gameOverTweetButton.get());
+    ASSERT_EQ(opener->opened().size(), 2u);
+    EXPECT_EQ(opener->opened()[0], opener->opened()[1]);
+    EXPECT_EQ(
+        opener->opened()[0].rfind(
+            "https://twitter.com/intent/tweet?text=I+have+reached+the+level+2+in+12+days.", 0),
+        0u);
+    EXPECT_EQ(world().scenes().activeSceneIndex(), kGameSceneIndex);
+}
+
+TEST_F(GameFlow, MenuButtonsOpenThePanelAndTheCredits) {
+    auto* menu = world().FindObjectOfType<MainMenuUIController>();
+    Press(menu->howToPlayButton.get());
+    EXPECT_TRUE(menu->howToPlayPanel->activeSelf());
+    engine::Button* close = nullptr;
+    for (auto* b : menu->howToPlayPanel->GetComponentsInChildren<engine::Button>()) close = b;
+    Press(close);
+    EXPECT_FALSE(menu->howToPlayPanel->activeSelf());
+    Press(menu->creditsButton.get());
+    ASSERT_EQ(opener->opened().size(), 1u);
+    EXPECT_EQ(opener->opened()[0], LoadGameSettings(DESKBOUND_TEST_DATA_DIR).creditsAddress);
+    EXPECT_EQ(audio->Count("ui_click"), 0);  // the menu makes no click sound
+}
+
+}  // namespace
+}  // namespace game
