@@ -209,6 +209,7 @@ void KeyValueStore::SetInt(std::string_view key, int value) {
     }
     dirty_ = true;
     Save();
+    OnValueSet.Raise(key, value);
 }
 
 bool KeyValueStore::HasKey(std::string_view key) const {

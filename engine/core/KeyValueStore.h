@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Event.h"
 #include "engine/core/FileSystem.h"
 
 namespace engine {
@@ -58,6 +59,9 @@ public:
 
     [[nodiscard]] const std::filesystem::path& directory() const { return directory_; }
     [[nodiscard]] std::filesystem::path filePath() const { return directory_ / kFileName; }
+
+    // After every SetInt, with the key and the value; for traces and tools.
+    Event<std::string_view, int> OnValueSet;
 
     // Encoding used in the file, exposed for tests and tools.
     static std::string Serialize(const std::map<std::string, int, std::less<>>& values);

@@ -17,8 +17,23 @@ int EmployeeManager::CurrentEmployees() const {
 }
 
 void EmployeeManager::listEmployee(engine::Ref<EmployeeController> employee, OfficeDesk& desk) {
+    hired_.push_back(employee);
     employeeList_.push_back(std::move(employee));
     desks_.emplace_back(&desk);
+}
+
+int EmployeeManager::HireNumber(const EmployeeController& employee) const {
+    for (std::size_t i = 0; i < hired_.size(); ++i) {
+        if (hired_[i].get() == &employee) return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
+
+OfficeDesk* EmployeeManager::DeskOf(const EmployeeController& employee) const {
+    for (std::size_t i = 0; i < employeeList_.size(); ++i) {
+        if (employeeList_[i].get() == &employee) return desks_[i].get();
+    }
+    return nullptr;
 }
 
 void EmployeeManager::ReleaseEmployee(EmployeeController& employeeController) {

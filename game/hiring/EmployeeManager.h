@@ -58,6 +58,16 @@ public:
     engine::Event<> OnPayMoney;
     engine::Event<> OnDoorFired;
 
+    // For tools (scripts, the trace): everyone hired in this game, in hire
+    // order; HireNumber is 1-based and 0 for a stranger. Gone employees read
+    // as none but keep their place.
+    [[nodiscard]] const std::vector<engine::Ref<EmployeeController>>& HireOrder() const {
+        return hired_;
+    }
+    [[nodiscard]] int HireNumber(const EmployeeController& employee) const;
+    // The desk the employee was given, or nullptr once it has left the roster.
+    [[nodiscard]] OfficeDesk* DeskOf(const EmployeeController& employee) const;
+
 private:
     // The one way onto the roster: the hire that gives `desk` to `employee`
     // lists them together, so that releasing frees exactly that desk.
@@ -65,6 +75,7 @@ private:
 
     std::vector<engine::Ref<EmployeeController>> employeeList_;
     std::vector<engine::Ref<OfficeDesk>> desks_;  // desks_[i] belongs to employeeList_[i]
+    std::vector<engine::Ref<EmployeeController>> hired_;
     engine::Ref<EmployeeGenerator> employeeGenerator;
     const game::EmployeeStats* employeeStats;
 };

@@ -97,7 +97,7 @@ bool OfficeManager::CanPayExpandCost() const {
 
 void OfficeManager::PayExpand() {
     const int cost = GetExpandCost();
-    if (MoneyManager* money = GameMetaManager::Money()) money->RemoveMoney(cost);
+    if (MoneyManager* money = GameMetaManager::Money()) money->RemoveMoney(cost, MoneyReason::Expansion);
     previousExpandCost_ = cost;
 }
 

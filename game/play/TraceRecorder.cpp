@@ -1,0 +1,157 @@
+#include "game/play/TraceRecorder.h"
+
+#include "engine/core/KeyValueStore.h"
+#include "engine/core/RecordingUrlOpener.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "game/core/GameMetaManager.h"
+#include "game/core/MoneyManager.h"
+#include "game/core/TimeManager.h"
+#include "game/hiring/CVManager.h"
+#include "game/hiring/EmployeeCV.h"
+#include "game/hiring/EmployeeManager.h"
+#include "game/office/OfficeDesk.h"
+#include "game/office/OfficeGenerator.h"
+#include "game/office/OfficeManager.h"
+
+namespace game {
+
+using nlohmann::ordered_json;
+
+TraceRecorder::TraceRecorder(Trace::Sink sink)
+    : trace_(std::make_unique<Trace>(std::move(sink), [this] {
+          const engine::FrameClock& clock = world().clock();
+          return Trace::Stamp{clock.time(), clock.frameCount(), currentDay()};
+      })) {}
+
+int TraceRecorder::currentDay() const {
+    const GameMetaManager* g = game_.get();
+    if (!g) return 0;
+    const TimeManager* time = g->gameObject().GetComponent<TimeManager>();
+    return time ? time->DaysPassed() : 0;
+}
+
+void TraceRecorder::Awake() {
+    loseHandler_ = GameMetaManager::OnLoseGame.Add(*this, [this] {
+        lostThisDay_ = true;
+        ++losses_;
+        trace_->Record("lose", {{"days", currentDay()}});
+    });
+    if (auto* store = world().GetService<engine::KeyValueStore>()) {
+        store->OnValueSet.Add(*this, [this](std::string_view key, int value) {
+            trace_->Record("store", {{"key", key}, {"value", value}});
+        });
+    }
+}
+
+void TraceRecorder::OnDestroy() {
+    GameMetaManager::OnLoseGame.Remove(loseHandler_);
+}
+
+void TraceRecorder::RecordPress(std::string_view button) {
+    trace_->Record("press", {{"button", button}});
+}
+
+void TraceRecorder::Update() {
+    engine::World& w = world();
+    if (w.scenes().loadCount() != seenLoads_) {
+        // Runs after the new scene's first-frame steps, so the coordinator has
+        // wired its settlement and the day_end handler below comes after it.
+        seenLoads_ = w.scenes().loadCount();
+        trace_->Record("scene", {{"index", w.scenes().activeSceneIndex()}});
+        game_.Reset();
+        if (GameMetaManager* g = w.FindObjectOfType<GameMetaManager>()) attachToGame(*g);
+    }
+    if (const auto* urls = w.GetService<engine::RecordingUrlOpener>()) {
+        for (; seenUrls_ < urls->opened().size(); ++seenUrls_) {
+            trace_->Record("open_url", {{"url", urls->opened()[seenUrls_]}});
+        }
+    }
+}
+
+void TraceRecorder::attachToGame(GameMetaManager& g) {
+    game_ = g;
+    if (MoneyManager* money = GameMetaManager::Money()) {
+        money->OnMoneyChangeRecorded.Add(*this, [this](const MoneyChange& c) { onMoney(c); });
+    }
+    if (CVManager* cvs = GameMetaManager::CVs()) {
+        cvs->OnNewCVGenerated.Add(*this, [this, cvs] {
+            if (const EmployeeCV* cv = cvs->PendingCV()) {
+                trace_->Record("cv", {{"name", cv->Name()},
+                                      {"happiness", cv->Happiness()},
+                                      {"cost", cv->MoneyCost()}});
+            }
+        });
+    }
+    if (OfficeManager* office = GameMetaManager::Office()) {
+        office->OnExpansion.Add(*this, [this, office] {
+            trace_->Record("expansion",
+                           {{"size", office->CurrentSize()}, {"price", expansionPrice_}});
+        });
+    }
+    if (EmployeeManager* roster = GameMetaManager::Employee()) {
+        roster->OnEmployeeCreated.Add(*this, [this, roster] {
+            const auto& hired = roster->HireOrder();
+            if (hired.empty() || !hired.back()) return;
+            const EmployeeController& e = *hired.back();
+            int deskIndex = -1;
+            const OfficeDesk* desk = roster->DeskOf(e);
+            if (const OfficeGenerator* builder = game_ ? game_->officeGenerator.get() : nullptr) {
+                const auto& desks = builder->DeskList();
+                for (std::size_t i = 0; i < desks.size(); ++i) {
+                    if (desk && desks[i].get() == desk) deskIndex = static_cast<int>(i);
+                }
+            }
+            trace_->Record("hire", {{"employee", roster->HireNumber(e)},
+                                    {"desk", deskIndex},
+                                    {"cost", lastHireCost_}});
+        });
+    }
+    if (TimeManager* time = GameMetaManager::Time()) {
+        time->OnDayPassed.Add(*this, [this] { onDayEnd(); });
+    }
+}
+
+void TraceRecorder::onMoney(const MoneyChange& c) {
+    switch (c.reason) {
+        case MoneyReason::Expansion:
+            expanded_ = true;
+            expansionPrice_ = static_cast<int>(-c.delta);
+            settlementDelta_ += c.delta;
+            break;
+        case MoneyReason::DailyCost:
+            dailyCost_ = static_cast<int>(-c.delta);
+            settlementDelta_ += c.delta;
+            break;
+        case MoneyReason::Hire:
+            lastHireCost_ = static_cast<int>(-c.delta);
+            break;
+        default:
+            break;
+    }
+    trace_->Record(
+        "money",
+        {{"delta", c.delta}, {"reason", MoneyReasonName(c.reason)}, {"balance", c.balance}});
+}
+
+void TraceRecorder::onDayEnd() {
+    ++dayEnds_;
+    const MoneyManager* money = GameMetaManager::Money();
+    const OfficeManager* office = GameMetaManager::Office();
+    const int after = money ? money->CurrentMoney() : 0;
+    trace_->Record("day_end", {{"money_before", static_cast<long long>(after) - settlementDelta_},
+                               {"money_after", after},
+                               {"negative_days", GameMetaManager::DaysWithNegativeMoney()},
+                               {"size", office ? office->CurrentSize() : 0},
+                               {"expanded", expanded_},
+                               {"price", expanded_ ? expansionPrice_ : 0},
+                               {"daily_cost", dailyCost_},
+                               {"lost", lostThisDay_}});
+    settlementDelta_ = 0;
+    expansionPrice_ = 0;
+    dailyCost_ = 0;
+    expanded_ = false;
+    lostThisDay_ = false;
+}
+
+}  // namespace game

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/core/Event.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "game/core/MoneyReason.h"
+#include "game/play/Trace.h"
+
+namespace game {
+
+class GameMetaManager;
+
+// Writes the trace of a run. It lives for the whole run (it survives scene
+// loads) and, each time a game scene starts, subscribes to that game's
+// managers; everything of a game it hears of becomes one record.
+class TraceRecorder : public engine::Component {
+public:
+    explicit TraceRecorder(Trace::Sink sink);
+
+    [[nodiscard]] Trace& trace() { return *trace_; }
+    // Day ends over the whole run, for the run's stop conditions.
+    [[nodiscard]] int dayEnds() const { return dayEnds_; }
+    // Games lost so far.
+    [[nodiscard]] int losses() const { return losses_; }
+
+    // Records a press of the automatic or scripted player.
+    void RecordPress(std::string_view button);
+
+protected:
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void attachToGame(GameMetaManager& game);
+    void pollEmployees();
+    void onMoney(const MoneyChange& c);
+    void onDayEnd();
+    [[nodiscard]] int currentDay() const;
+
+    std::unique_ptr<Trace> trace_;
+    engine::Ref<GameMetaManager> game_;
+    int seenLoads_ = 0;
+    std::size_t seenUrls_ = 0;
+    int dayEnds_ = 0;
+    int losses_ = 0;
+    // Gathered during one settlement, written with its day_end.
+    long long settlementDelta_ = 0;
+    int expansionPrice_ = 0;
+    int dailyCost_ = 0;
+    bool expanded_ = false;
+    bool lostThisDay_ = false;
+    int lastHireCost_ = 0;
+    engine::HandlerId loseHandler_;
+};
+
+}  // namespace game
