@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/scene/Template.h"
+
+namespace game {
+
+// The request bubble every employee clones: its four panels with their
+// buttons, the answer buttons, the labels, the two colours and the three
+// tweeners (money change, happy face, angry face).
+class BubbleTemplate {
+public:
+    BubbleTemplate() = delete;
+
+    // Seconds a money change, a face or the pay-raise amount stays up.
+    static constexpr float kPopupSeconds = 1.0f;
+
+    // Build once and share.
+    [[nodiscard]] static engine::TemplatePtr Make();
+};
+
+}  // namespace game

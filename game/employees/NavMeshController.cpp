@@ -1,0 +1,65 @@
+#include "game/employees/NavMeshController.h"
+
+#include <algorithm>
+
+#include "engine/core/Mathf.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/scene/World.h"
+
+namespace game {
+
+engine::Transform* NavMeshController::target() const {
+    engine::GameObject* go = target_.get();
+    return go ? &go->transform() : nullptr;
+}
+
+void NavMeshController::NavigateTo(engine::Transform* target, float speed, OnNavigateFinished del) {
+    target_ = target ? &target->gameObject() : nullptr;
+    if (engine::NavMeshAgent* a = agent_.get(); a && target) {
+        a->SetDestination(target->position());
+        a->SetSpeed(speed);
+        a->SetStopped(false);
+    }
+    NavigateFinishedCallback = std::move(del);
+}
+
+void NavMeshController::Start() {
+    agent_ = gameObject().GetComponent<engine::NavMeshAgent>();
+    // Only this component turns the employee.
+    if (engine::NavMeshAgent* a = agent_.get()) a->updateRotation = false;
+}
+
+void NavMeshController::Update() {
+    engine::NavMeshAgent* a = agent_.get();
+    engine::Transform* goal = target();
+    engine::Transform& self = transform();
+
+    if (goal) {
+        const glm::vec3 d = goal->position() - self.position();
+        glm::quat q = engine::Mathf::LookRotation(d, glm::vec3(0.0f, 1.0f, 0.0f));
+        // Keep only the turn about the vertical axis.
+        q.x = 0.0f;
+        q.z = 0.0f;
+        if (glm::length(q) > 0.0f) {
+            q = glm::normalize(q);
+            const float t = std::clamp(world().clock().deltaTime() * kTurnRate, 0.0f, 1.0f);
+            self.SetRotation(engine::Mathf::Slerp(self.rotation(), q, t));
+        }
+    }
+
+    if (!a) return;
+    const bool arrived = Arrived(goal != nullptr, a->pathPending(), a->remainingDistance());
+    if (!arrived && !a->isStopped()) return;
+    a->SetStopped(true);
+    if (goal) {
+        self.SetRotation(goal->rotation());
+        self.SetPosition(goal->position());
+    }
+    if (NavigateFinishedCallback) {
+        // The callback may start a new walk (replacing itself) or destroy the employee.
+        const OnNavigateFinished callback = NavigateFinishedCallback;
+        callback();
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "GameFixture.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/ParticleSystem.h"
+#include "game/employees/EmployeeParticlesController.h"
+#include "game/employees/NavMeshController.h"
+#include "game/office/IdlePoint.h"
+#include "game/office/WindowPoint.h"
+
+namespace game::testing {
+namespace {
+
+TEST(MovementTest, IdleDrawAndArrivalTestAtTheirBoundaries) {
+    for (auto [r, variant] :
+         {std::pair{0.0f, 3}, {0.2f, 1}, {0.35f, 3}, {0.5f, 2}, {0.75f, 3}, {1.0f, 3}}) {
+        EXPECT_EQ(EmployeeMovementController::IdleVariant(r), variant) << r;
+    }
+    struct Case {
+        bool target, pending;
+        float remaining;
+        bool arrived;
+    };
+    for (const Case& c : {Case{true, false, 0.1f, false}, Case{true, false, 0.0999f, true},
+                          Case{true, true, 0.0f, false}, Case{false, false, 0.0f, false}}) {
+        EXPECT_EQ(NavMeshController::Arrived(c.target, c.pending, c.remaining), c.arrived)
+            << c.remaining;
+    }
+}
+
+TEST(MovementTest, GuardsKeepEveryFrameCommandsIdempotent) {
+    GameFixture game;
+    EmployeeController* e = game.Hire();
+    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(game.SeatAtDesk(*e));
+    EmployeeMovementController& m = *e->EmployeeMovementController();
+    OfficeDesk* desk = m.personalOfficeDesk();
+
+    m.MoveToProcrastinationTarget();
+    engine::Transform* idle = m.Target();
+    ASSERT_NE(idle, nullptr);
+    EXPECT_NE(idle->gameObject().GetComponent<IdlePoint>(), nullptr);
+    engine::Random before = game.world().random();
+    m.MoveToProcrastinationTarget();  // one idle spot per procrastination
+    m.GoToWindow();                   // not headed to the desk: nothing
+    m.GoToDestroy();
+    EXPECT_EQ(m.Target(), idle);
+    EXPECT_TRUE(desk->Filled);
+    EXPECT_EQ(game.world().random().NextU32(), before.NextU32());
+
+    m.MoveToDesk();
+    EXPECT_TRUE(m.HeadedToDesk());
+    int opened = 0;
+    game.roster().OnEmployeeWindow.Add([&](WindowPoint&) { ++opened; });
+    m.GoToWindow();
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(desk->Filled);  // at once
+    ASSERT_NE(m.Target(), nullptr);
+    EXPECT_NE(m.Target()->gameObject().GetComponent<IdlePoint>(), nullptr);
+    EXPECT_EQ(e->gameObject().GetComponent<NavMeshController>()->target(),
+              &m.windowPoint()->transform());
+}
+
+TEST(MovementTest, RepeatedArrivalsLeaveAnimationAndParticlesRunning) {
+    GameFixture game;
+    EmployeeController* e = game.Hire();
+    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(game.SeatAtDesk(*e));
+    auto* animator = e->gameObject().GetComponent<engine::Animator>();
+    game.Frames(2);
+    ASSERT_TRUE(animator->IsInState("Working"));
+    const float t0 = animator->normalizedTime();
+    game.Frames(30);
+    EXPECT_TRUE(animator->IsInState("Working"));
+    EXPECT_GT(animator->normalizedTime(), t0);  // not restarted
+
+    // Smashing: the walk to the desk, then Destroy with the computer particles.
+    EmployeeMovementController& m = *e->EmployeeMovementController();
+    e->holidayEnd = 1;  // frozen, as in the leave state: nothing sends it back to work
+    m.GoToDestroy();
+    game.Frames(5);
+    ASSERT_TRUE(animator->IsInState("Destroy"));
+    engine::ParticleSystem* p =
+        e->gameObject().GetComponent<EmployeeParticlesController>()->destroyComputerParticles.get();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->isPlaying());
+    const float pt = p->time();
+    const float at = animator->normalizedTime();
+    game.Frames(10);
+    EXPECT_GT(p->time(), pt);
+    EXPECT_GT(animator->normalizedTime(), at);
+}
+
+TEST(MovementTest, ARageOutOfAWindowInAnOfficeWithoutOneLeavesByTheDoor) {
+    GameFixture game(2);
+    ASSERT_TRUE(game.office().WindowList().empty());
+    EmployeeController* e = game.Hire();
+    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(game.SeatAtDesk(*e));
+    engine::Ref<EmployeeController> ref(e);
+    OfficeDesk* desk = e->EmployeeMovementController()->personalOfficeDesk();
+    e->holidayEnd = 1;
+    e->EmployeeMovementController()->GoToWindow();
+    EXPECT_FALSE(desk->Filled);
+    EXPECT_EQ(e->EmployeeMovementController()->Target(), game.office().DoorPoint());
+    EXPECT_TRUE(game.Until([&] { return ref.get() == nullptr; }, 30.0));
+    EXPECT_TRUE(game.roster().EmployeeList().empty());
+    // The game-over call in the same office does not hang either.
+    ASSERT_NE(game.Hire(), nullptr);
+    game.Frames(2);  // on its way to the desk
+    GameMetaManager::OnLoseGame.Raise();
+    EXPECT_TRUE(game.Until([&] { return game.roster().EmployeeList().empty(); }, 30.0));
+}
+
+}  // namespace
+}  // namespace game::testing
