@@ -25,7 +25,7 @@ void NavMeshSurface::BuildNavMesh() {
         }
     }
     ++buildCount_;
-    if (NavSystem* nav = world().GetService<NavSystem>()) nav->mesh().BeginRebuild(geometry_);
+    if (NavSystem* nav = world().GetService<NavSystem>()) nav->RequestRebuild(geometry_);
 }
 
 }  // namespace engine

@@ -14,8 +14,8 @@ public:
     bool collectChildrenOnly = false;
 
     // Gathers the geometry and starts a rebuild on the world's NavSystem,
-    // which swaps the new tiles in over the next frames (only changed tiles
-    // are built). Without a NavSystem service it only gathers.
+    // which builds only the changed tiles (over the next frames, or at once
+    // when its rebuilds are synchronous). Without a NavSystem it only gathers.
     void BuildNavMesh();
 
     // Rebuilds asked for so far.

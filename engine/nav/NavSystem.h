@@ -20,6 +20,18 @@ public:
         : mesh_(std::make_unique<NavMesh>(settings)), crowd_(std::make_unique<NavCrowd>(*mesh_)) {}
 
     [[nodiscard]] NavMesh& mesh() { return *mesh_; }
+
+    // Asks for a rebuild from new geometry. Spread over frames on a worker
+    // thread, unless rebuilds are synchronous: then it is done inside this
+    // call, so that a headless run does not depend on how fast a thread is.
+    void RequestRebuild(const NavGeometry& geometry) {
+        if (synchronous_) {
+            mesh_->Rebuild(geometry);
+        } else {
+            mesh_->BeginRebuild(geometry);
+        }
+    }
+    void SetSynchronousRebuilds(bool synchronous) { synchronous_ = synchronous; }
     [[nodiscard]] NavCrowd& crowd() { return *crowd_; }
 
     // The frame's navigation step: swaps in finished tiles within the budget,
@@ -37,6 +49,7 @@ private:
     std::vector<NavMeshAgent*> agents_;
     std::unique_ptr<NavMesh> mesh_;
     std::unique_ptr<NavCrowd> crowd_;
+    bool synchronous_ = false;
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@ enum class MoneyReason {
     Earning,    // an employee's money tick
     Rage,       // a smashing employee's loss per tick
     Window,     // the one-off cost of a window jump
+    PayRaise,   // an accepted pay raise, paid once
     Hire,       // a CV's hiring cost
     Expansion,  // the office's expansion price
     DailyCost,  // the daily settlement's cost
@@ -24,6 +25,8 @@ enum class MoneyReason {
             return "rage";
         case MoneyReason::Window:
             return "window";
+        case MoneyReason::PayRaise:
+            return "pay_raise";
         case MoneyReason::Hire:
             return "hire";
         case MoneyReason::Expansion:

@@ -94,7 +94,7 @@ void EmployeeController::GenerateMoney() {
     timeSinceLastGeneration += world().clock().deltaTime();
     if (timeSinceLastGeneration <= 1.0f) return;
     const int amount = employeeStats().MoneyGenerated;
-    if (MoneyManager* money = GameMetaManager::Money()) money->AddMoney(amount);
+    if (MoneyManager* money = GameMetaManager::Money()) money->AddMoney(amount, MoneyReason::Earning);
     timeSinceLastGeneration = 0.0f;
     if (game::EmployeeUIController* bubble = employeeUIController_.get()) {
         bubble->EnableMoneyChange(amount);
@@ -106,7 +106,7 @@ void EmployeeController::UngenerateMoney() {
     timeSinceLastGeneration += world().clock().deltaTime();
     if (timeSinceLastGeneration <= 1.0f) return;
     const int amount = employeeStats().MoneyLostRage;
-    if (MoneyManager* money = GameMetaManager::Money()) money->RemoveMoney(amount);
+    if (MoneyManager* money = GameMetaManager::Money()) money->RemoveMoney(amount, MoneyReason::Rage);
     timeSinceLastGeneration = 0.0f;
     if (game::EmployeeUIController* bubble = employeeUIController_.get()) {
         bubble->EnableMoneyChange(Negated(amount));
@@ -141,7 +141,7 @@ void EmployeeController::ApplyRequest() {
     if (NextRequest == RequestType::Holidays) {
         TakeHolidays();
     } else {
-        if (MoneyManager* money = GameMetaManager::Money()) money->RemoveMoney(RequestValue);
+        if (MoneyManager* money = GameMetaManager::Money()) money->RemoveMoney(RequestValue, MoneyReason::PayRaise);
         if (game::EmployeeUIController* bubble = employeeUIController_.get()) {
             bubble->EnablePayRaise(RequestValue);
         }
@@ -213,7 +213,7 @@ void EmployeeController::ReleaseEmployee() {
     } else {
         const int lost = employeeStats().MoneyLostFly;
         if (movement) movement->GoToWindow();
-        if (MoneyManager* money = GameMetaManager::Money()) money->RemoveMoney(lost);
+        if (MoneyManager* money = GameMetaManager::Money()) money->RemoveMoney(lost, MoneyReason::Window);
         if (bubble) bubble->EnableMoneyChange(Negated(lost));
     }
     releasing_ = true;

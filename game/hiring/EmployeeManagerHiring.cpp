@@ -23,7 +23,7 @@ bool EmployeeManager::TryCreateNewEmployee(int money, float happiness) {
     const std::size_t before = employeeList_.size();
     CreateNewEmployee(*desk, happiness);
     if (employeeList_.size() == before) return false;
-    if (MoneyManager* ledger = GameMetaManager::Money()) ledger->RemoveMoney(money);
+    if (MoneyManager* ledger = GameMetaManager::Money()) ledger->RemoveMoney(money, MoneyReason::Hire);
     OnEmployeeCreated.Raise();
     return true;
 }

@@ -5,6 +5,8 @@
 namespace game {
 
 void Trace::Record(std::string_view event, const nlohmann::ordered_json& fields) {
+    ++records_;
+    if (!sink_) return;
     const Stamp s = stamp_ ? stamp_() : Stamp{};
     nlohmann::ordered_json line;
     // Rounded to the microsecond so that the text does not depend on how a
@@ -16,7 +18,6 @@ void Trace::Record(std::string_view event, const nlohmann::ordered_json& fields)
     if (fields.is_object()) {
         for (const auto& [key, value] : fields.items()) line[key] = value;
     }
-    ++records_;
     sink_(line.dump());
 }
 

@@ -23,7 +23,7 @@ public:
     Trace(Sink sink, StampSource stamp) : sink_(std::move(sink)), stamp_(std::move(stamp)) {}
 
     // Writes `{"t":..,"frame":..,"day":..,"event":event, ...fields}`; fields
-    // keep the order they were given in.
+    // keep the order they were given in. Without a sink it only counts.
     void Record(std::string_view event, const nlohmann::ordered_json& fields = {});
 
     [[nodiscard]] std::uint64_t recordCount() const { return records_; }

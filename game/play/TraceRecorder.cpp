@@ -60,9 +60,13 @@ void TraceRecorder::Update() {
         seenLoads_ = w.scenes().loadCount();
         trace_->Record("scene", {{"index", w.scenes().activeSceneIndex()}});
         game_.Reset();
-        if (GameMetaManager* g = w.FindObjectOfType<GameMetaManager>()) attachToGame(*g);
+        if (GameMetaManager* g = w.FindObjectOfType<GameMetaManager>()) {
+            ++gamesStarted_;
+            attachToGame(*g);
+        }
     }
-    if (const auto* urls = w.GetService<engine::RecordingUrlOpener>()) {
+    if (const auto* urls =
+            dynamic_cast<const engine::RecordingUrlOpener*>(w.GetService<engine::UrlOpener>())) {
         for (; seenUrls_ < urls->opened().size(); ++seenUrls_) {
             trace_->Record("open_url", {{"url", urls->opened()[seenUrls_]}});
         }

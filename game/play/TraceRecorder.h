@@ -24,6 +24,8 @@ public:
     [[nodiscard]] int dayEnds() const { return dayEnds_; }
     // Games lost so far.
     [[nodiscard]] int losses() const { return losses_; }
+    // Game scenes started so far.
+    [[nodiscard]] int gamesStarted() const { return gamesStarted_; }
 
     // Records a press of the automatic or scripted player.
     void RecordPress(std::string_view button);
@@ -46,6 +48,7 @@ private:
     std::size_t seenUrls_ = 0;
     int dayEnds_ = 0;
     int losses_ = 0;
+    int gamesStarted_ = 0;
     // Gathered during one settlement, written with its day_end.
     long long settlementDelta_ = 0;
     int expansionPrice_ = 0;

@@ -1,0 +1,118 @@
+#include "app/HeadlessRun.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/core.h>
+
+#include "engine/app/Runtime.h"
+#include "engine/audio/NullAudioDevice.h"
+#include "engine/core/KeyValueStore.h"
+#include "engine/core/RecordingUrlOpener.h"
+#include "game/core/TuningError.h"
+#include "game/play/AutoPlayer.h"
+#include "game/play/GameSetup.h"
+#include "game/play/RunSummary.h"
+#include "game/play/Script.h"
+#include "game/play/ScriptPlayer.h"
+#include "game/play/TraceRecorder.h"
+
+namespace {
+
+std::string readFile(const std::string& path, bool& ok) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    ok = static_cast<bool>(in) || in.eof();
+    return s.str();
+}
+
+}  // namespace
+
+int RunHeadless(const Options& o) {
+    game::GameData data;
+    std::optional<game::Script> script;
+    try {
+        data = game::LoadGameData(o.dataDir.empty() ? std::string(DESKBOUND_DATA_DIR) : o.dataDir);
+        if (!o.script.empty()) {
+            bool ok = false;
+            const std::string text = readFile(o.script, ok);
+            if (!ok) {
+                std::fprintf(stderr, "deskbound: %s: cannot read the script\n", o.script.c_str());
+                return 2;
+            }
+            script = game::ParseScript(text, o.script);
+        }
+    } catch (const std::exception& e) {  // TuningError, ScriptError: one line each
+        std::fprintf(stderr, "deskbound: %s\n", e.what());
+        return 2;
+    }
+
+    std::ofstream traceFile;
+    game::Trace::Sink sink;
+    if (!o.trace.empty()) {
+        traceFile.open(o.trace, std::ios::binary | std::ios::trunc);
+        if (!traceFile) {
+            std::fprintf(stderr, "deskbound: %s: cannot write the trace\n", o.trace.c_str());
+            return 2;
+        }
+        sink = [&traceFile](std::string_view line) { traceFile << line << '\n'; };
+    }
+
+    engine::Runtime runtime(o.seed);
+    engine::World& world = runtime.world();
+    world.clock().SetFixedStep(o.dt);
+    // The tick count starts from the seed, so made-up names differ between seeds.
+    world.clock().SetTickBase(o.seed * 7919u);
+
+    game::GameDevices devices;
+    devices.audio = std::make_unique<engine::NullAudioDevice>();
+    devices.urls = std::make_unique<engine::RecordingUrlOpener>();
+    devices.store = std::make_unique<engine::KeyValueStore>(
+        o.storeDir.empty() ? engine::KeyValueStore::DefaultDirectory()
+                           : std::filesystem::path(o.storeDir));
+    game::InstallGame(runtime, data, std::move(devices), /*headless=*/true);
+
+    // The run's own objects live across every scene load.
+    engine::GameObject& driver = world.CreateGameObject("HeadlessDriver");
+    world.DontDestroyOnLoad(driver);
+    auto& recorder = driver.AddComponent<game::TraceRecorder>(std::move(sink));
+    const bool hasLimit = o.seconds || o.days;
+    game::AutoPlayer* player = nullptr;
+    game::ScriptPlayer* scripted = nullptr;
+    if (!o.autoplay.empty()) {
+        player = &driver.AddComponent<game::AutoPlayer>(*game::AutoPlayer::PolicyNamed(o.autoplay),
+                                                        o.seed, hasLimit, &recorder);
+    } else if (script) {
+        scripted = &driver.AddComponent<game::ScriptPlayer>(std::move(*script), recorder);
+    }
+    if (!player && !scripted && !hasLimit && !o.untilGameOver) {
+        std::fprintf(stderr,
+                     "deskbound: no player and nothing to wait for: stopping after one frame "
+                     "(add --autoplay, --script, --seconds or --days)\n");
+    }
+
+    int status = 0;
+    for (;;) {
+        runtime.RunFrame();
+        if (scripted && scripted->error()) {
+            std::fprintf(stderr, "deskbound: %s\n", scripted->error()->c_str());
+            status = 2;
+            break;
+        }
+        if (o.seconds && world.clock().time() + 1e-9 >= *o.seconds) break;
+        if (o.days && recorder.dayEnds() >= *o.days) break;
+        if (o.untilGameOver && recorder.losses() > 0) break;
+        if (!hasLimit && !o.untilGameOver) {
+            if (player ? player->finished() : (!scripted || scripted->finished())) break;
+        }
+    }
+    if (traceFile.is_open()) traceFile.flush();
+    if (o.summary) {
+        nlohmann::ordered_json summary = game::MakeRunSummary(world, recorder);
+        summary["seed"] = o.seed;
+        std::printf("%s\n", summary.dump().c_str());
+    }
+    return status;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// What the command line asked for. Every value is checked by the parser, so
+// the runs can trust it.
+struct Options {
+    bool headless = false;
+    std::uint64_t seed = 1;
+    double dt = 1.0 / 60.0;         // seconds of game time per headless frame
+    std::optional<double> seconds;  // stop after this much game time
+    std::optional<int> days;        // stop after this many day ends, over all games
+    bool untilGameOver = false;     // stop at the first lose
+    std::string autoplay;           // policy name, empty for none
+    std::string script;             // path, empty for none
+    std::string trace;              // path, empty for none
+    bool summary = false;
+    std::string dataDir;     // empty: the built-in data folder
+    std::string storeDir;    // empty: the player's own store
+    std::string screenshot;  // windowed: write a PNG of the last frame
+    int frames = 0;          // windowed: with a screenshot, frames to render
+};
+
+// Parses argv; on a bad flag prints one line to stderr and returns the exit
+// status (2), on --help prints the help and returns 0. Otherwise empty.
+std::optional<int> ParseOptions(int argc, char** argv, Options& out);

@@ -1,0 +1,145 @@
+#include "game/play/AutoPlayer.h"
+
+#include <vector>
+
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/PointerRouter.h"
+#include "game/core/GameMetaManager.h"
+#include "game/core/MoneyManager.h"
+#include "game/employees/EmployeeController.h"
+#include "game/employees/EmployeeUIController.h"
+#include "game/hiring/CVManager.h"
+#include "game/hiring/EmployeeCV.h"
+#include "game/hiring/EmployeeManager.h"
+#include "game/office/OfficeManager.h"
+#include "game/play/TraceRecorder.h"
+
+namespace game {
+namespace {
+
+// A human looks again about ten times a second and needs a moment to react.
+constexpr double kThinkEvery = 0.1;
+constexpr float kReactMin = 0.25f;
+constexpr float kReactMax = 0.6f;
+
+}  // namespace
+
+std::optional<AutoPlayer::Policy> AutoPlayer::PolicyNamed(std::string_view name) {
+    if (name == "idle") return Policy::Idle;
+    if (name == "greedy") return Policy::Greedy;
+    if (name == "careful") return Policy::Careful;
+    if (name == "random") return Policy::Random;
+    return std::nullopt;
+}
+
+AutoPlayer::AutoPlayer(Policy policy, std::uint64_t seed, bool replay, TraceRecorder* trace)
+    : policy_(policy), random_(seed ^ 0x5eedf00dull), replay_(replay), trace_(trace) {}
+
+bool AutoPlayer::reachable(std::string_view name) const {
+    const engine::Button* b = buttons_.Find(name);
+    const auto* router = world().GetService<engine::PointerRouter>();
+    return b && router && router->IsReachable(*b);
+}
+
+void AutoPlayer::Update() {
+    engine::World& w = world();
+    if (w.scenes().loadCount() != seenLoads_) {
+        seenLoads_ = w.scenes().loadCount();
+        buttons_.Refresh(w);
+        intent_.clear();
+        if (w.scenes().activeSceneIndex() == 1) ++gamesStarted_;
+    }
+    if (finished_) return;
+    const double now = w.clock().time();
+
+    if (!intent_.empty()) {
+        if (now < pressAt_) return;
+        // Look again: the moment may have passed while reacting.
+        engine::Button* b = buttons_.Find(intent_);
+        auto* router = w.GetService<engine::PointerRouter>();
+        if (b && router && router->Press(*b)) {
+            ++presses_;
+            if (trace_) trace_->RecordPress(intent_);
+        }
+        intent_.clear();
+        nextThinkAt_ = now + kThinkEvery;
+        return;
+    }
+    if (now < nextThinkAt_) return;
+    nextThinkAt_ = now + kThinkEvery;
+    intent_ = choose();
+    if (!intent_.empty()) pressAt_ = now + random_.Range(kReactMin, kReactMax);
+}
+
+std::string AutoPlayer::choose() {
+    const bool replays = replay_ && (policy_ == Policy::Careful || policy_ == Policy::Random);
+    const bool atMenu = reachable("play");
+    const bool advert = reachable("advert-close");
+    const bool gameOver = reachable("gameover-play-again");
+    // Back at the menu or at the end of a game: only a replaying player goes on.
+    if (!replays && gamesStarted_ >= 1 && (atMenu || advert || gameOver)) {
+        finished_ = true;
+        return {};
+    }
+
+    if (policy_ == Policy::Random) {
+        // Not every look ends in a press: a person also just watches.
+        if (random_.Value() > 0.3f) return {};
+        std::vector<std::string> options;
+        const auto* router = world().GetService<engine::PointerRouter>();
+        for (const ButtonDirectory::Entry& e : buttons_.All()) {
+            if (router && router->IsReachable(*e.button)) options.push_back(e.name);
+        }
+        if (options.empty()) return {};
+        return options[static_cast<std::size_t>(random_.Next(static_cast<int>(options.size())))];
+    }
+
+    if (atMenu) return "play";
+    if (advert) return "advert-close";
+    if (gameOver) return "gameover-play-again";
+    if (policy_ == Policy::Idle) return {};
+    return chooseInGame(policy_ == Policy::Greedy);
+}
+
+std::string AutoPlayer::chooseInGame(bool greedy) {
+    MoneyManager* money = GameMetaManager::Money();
+    OfficeManager* office = GameMetaManager::Office();
+    EmployeeManager* roster = GameMetaManager::Employee();
+    if (!money || !office || !roster) return {};
+
+    if (reachable("cv-accept")) {
+        if (greedy) return "cv-accept";
+        const CVManager* cvs = GameMetaManager::CVs();
+        const EmployeeCV* cv = cvs ? cvs->PendingCV() : nullptr;
+        // Keeps two days of running costs after paying for the hire.
+        const long long margin = 2LL * office->GetDailyCost();
+        if (cv && static_cast<long long>(money->CurrentMoney()) - cv->MoneyCost() >= margin) {
+            return "cv-accept";
+        }
+        return "cv-reject";
+    }
+
+    const auto& hired = roster->HireOrder();
+    for (std::size_t i = 0; i < hired.size(); ++i) {
+        const EmployeeController* e = hired[i].get();
+        if (!e) continue;
+        const std::string who = "employee " + std::to_string(i + 1) + " ";
+        if (reachable(who + "request-accept")) {
+            if (greedy) return who + "request-accept";
+            if (e->NextRequest == EmployeeController::RequestType::Holidays) {
+                return who + "request-accept";
+            }
+            // A raise is cheap when it costs at most a tenth of the balance.
+            const bool cheap =
+                static_cast<long long>(e->RequestValue) * 10 <= money->CurrentMoney();
+            return who + (cheap ? "request-accept" : "request-decline");
+        }
+        if (greedy) continue;
+        if (reachable(who + "fire")) return who + "fire";
+        if (reachable(who + "force-work")) return who + "force-work";
+    }
+    return {};
+}
+
+}  // namespace game

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Random.h"
+#include "engine/scene/Component.h"
+#include "game/play/ButtonDirectory.h"
+
+namespace game {
+
+class TraceRecorder;
+
+// A player that acts only by pressing the game's buttons through the pointer
+// router, one press at a time, after a human reaction delay:
+//   idle     presses Play and nothing else;
+//   greedy   hires every CV and accepts every request;
+//   careful  hires while it keeps a safety margin, accepts holidays and cheap
+//            raises, declines dear ones, sends procrastinators back to work
+//            and fires smashers;
+//   random   presses any button it can reach, for soak runs.
+// careful and random play again after a loss when asked to replay.
+class AutoPlayer : public engine::Component {
+public:
+    enum class Policy { Idle, Greedy, Careful, Random };
+
+    // nullopt for an unknown name.
+    [[nodiscard]] static std::optional<Policy> PolicyNamed(std::string_view name);
+
+    // seed: of the player's own draws, so that its choices never shift the
+    // game's shared random source. trace may be null.
+    AutoPlayer(Policy policy, std::uint64_t seed, bool replay, TraceRecorder* trace);
+
+    // True once the player has stopped playing for good.
+    [[nodiscard]] bool finished() const { return finished_; }
+    [[nodiscard]] int presses() const { return presses_; }
+
+protected:
+    void Update() override;
+
+private:
+    // What this policy would press now, or empty.
+    [[nodiscard]] std::string choose();
+    [[nodiscard]] std::string chooseInGame(bool greedy);
+    [[nodiscard]] bool reachable(std::string_view name) const;
+
+    Policy policy_;
+    engine::Random random_;
+    bool replay_;
+    TraceRecorder* trace_;
+    ButtonDirectory buttons_;
+    int seenLoads_ = -1;
+    int gamesStarted_ = 0;
+    double nextThinkAt_ = 0.0;  // game seconds
+    std::string intent_;        // the press being reacted to
+    double pressAt_ = 0.0;
+    int presses_ = 0;
+    bool finished_ = false;
+};
+
+}  // namespace game

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/Ref.h"
+
+namespace engine {
+class Button;
+class World;
+}  // namespace engine
+
+namespace game {
+
+class AdvertOverlay;
+class GameUIController;
+class MainMenuUIController;
+
+// The game's buttons by the names scripts and automatic players use:
+// "play", "credits", "how-to-play", "how-to-play-close", "cv-accept",
+// "cv-reject", "gameover-play-again", "gameover-menu", "gameover-share",
+// "advert-close", and "employee N force-work|fire|request-accept|request-decline"
+// where N counts hires in the current game from 1.
+class ButtonDirectory {
+public:
+    struct Entry {
+        std::string name;
+        engine::Button* button;
+    };
+
+    // Finds the scene's screens again; call after every scene load.
+    void Refresh(engine::World& world);
+
+    // The button of that name in the scene now, or nullptr (it may still be
+    // hidden or covered: ask the pointer router whether it can be pressed).
+    [[nodiscard]] engine::Button* Find(std::string_view name) const;
+
+    // Every named button of the scene now, screen buttons first, then the
+    // employees' in hire order. Valid until the frame ends.
+    [[nodiscard]] std::vector<Entry> All() const;
+
+private:
+    engine::Ref<MainMenuUIController> menu_;
+    engine::Ref<GameUIController> hud_;
+    engine::Ref<AdvertOverlay> overlay_;
+};
+
+}  // namespace game
