@@ -17,6 +17,7 @@
 #include "game/play/Script.h"
 #include "game/play/ScriptPlayer.h"
 #include "game/play/TraceRecorder.h"
+#include "game/play/TracedAudioDevice.h"
 
 namespace {
 
@@ -67,7 +68,10 @@ int RunHeadless(const Options& o) {
     world.clock().SetTickBase(o.seed * 7919u);
 
     game::GameDevices devices;
-    devices.audio = std::make_unique<engine::NullAudioDevice>();
+    auto traced =
+        std::make_unique<game::TracedAudioDevice>(std::make_unique<engine::NullAudioDevice>());
+    game::TracedAudioDevice& audio = *traced;
+    devices.audio = std::move(traced);
     devices.urls = std::make_unique<engine::RecordingUrlOpener>();
     devices.store = std::make_unique<engine::KeyValueStore>(
         o.storeDir.empty() ? engine::KeyValueStore::DefaultDirectory()
@@ -78,6 +82,7 @@ int RunHeadless(const Options& o) {
     engine::GameObject& driver = world.CreateGameObject("HeadlessDriver");
     world.DontDestroyOnLoad(driver);
     auto& recorder = driver.AddComponent<game::TraceRecorder>(std::move(sink));
+    audio.SetListener([&recorder](std::string_view name) { recorder.RecordSound(name); });
     const bool hasLimit = o.seconds || o.days;
     game::AutoPlayer* player = nullptr;
     game::ScriptPlayer* scripted = nullptr;

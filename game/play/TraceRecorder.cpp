@@ -1,5 +1,9 @@
 #include "game/play/TraceRecorder.h"
 
+#include <algorithm>
+
+#include "engine/ads/AdClient.h"
+#include "engine/ads/LocalAdService.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/RecordingUrlOpener.h"
 #include "engine/scene/GameObject.h"
@@ -7,6 +11,11 @@
 #include "game/core/GameMetaManager.h"
 #include "game/core/MoneyManager.h"
 #include "game/core/TimeManager.h"
+#include "game/employees/EmployeeController.h"
+#include "game/employees/EmployeeStateController.h"
+#include "game/employees/EmployeeUIController.h"
+#include "game/employees/RequestAction.h"
+#include "game/employees/State.h"
 #include "game/hiring/CVManager.h"
 #include "game/hiring/EmployeeCV.h"
 #include "game/hiring/EmployeeManager.h"
@@ -52,6 +61,10 @@ void TraceRecorder::RecordPress(std::string_view button) {
     trace_->Record("press", {{"button", button}});
 }
 
+void TraceRecorder::RecordSound(std::string_view name) {
+    trace_->Record("sound", {{"name", name}});
+}
+
 void TraceRecorder::Update() {
     engine::World& w = world();
     if (w.scenes().loadCount() != seenLoads_) {
@@ -60,11 +73,14 @@ void TraceRecorder::Update() {
         seenLoads_ = w.scenes().loadCount();
         trace_->Record("scene", {{"index", w.scenes().activeSceneIndex()}});
         game_.Reset();
+        seen_.clear();
         if (GameMetaManager* g = w.FindObjectOfType<GameMetaManager>()) {
             ++gamesStarted_;
             attachToGame(*g);
         }
     }
+    if (game_) pollEmployees();
+    pollAdvert();
     if (const auto* urls =
             dynamic_cast<const engine::RecordingUrlOpener*>(w.GetService<engine::UrlOpener>())) {
         for (; seenUrls_ < urls->opened().size(); ++seenUrls_) {
@@ -94,6 +110,12 @@ void TraceRecorder::attachToGame(GameMetaManager& g) {
         });
     }
     if (EmployeeManager* roster = GameMetaManager::Employee()) {
+        roster->OnRageWindow.Add(*this, [this] {
+            trace_->Record("rage", {{"employee", lastAnswered_}, {"path", "window"}});
+        });
+        roster->OnRageDestroy.Add(*this, [this] {
+            trace_->Record("rage", {{"employee", lastAnswered_}, {"path", "smash"}});
+        });
         roster->OnEmployeeCreated.Add(*this, [this, roster] {
             const auto& hired = roster->HireOrder();
             if (hired.empty() || !hired.back()) return;
@@ -106,14 +128,82 @@ void TraceRecorder::attachToGame(GameMetaManager& g) {
                     if (desk && desks[i].get() == desk) deskIndex = static_cast<int>(i);
                 }
             }
-            trace_->Record("hire", {{"employee", roster->HireNumber(e)},
-                                    {"desk", deskIndex},
-                                    {"cost", lastHireCost_}});
+            const int number = roster->HireNumber(e);
+            trace_->Record("hire",
+                           {{"employee", number}, {"desk", deskIndex}, {"cost", lastHireCost_}});
+            watchEmployee(*hired.back(), number);
         });
     }
     if (TimeManager* time = GameMetaManager::Time()) {
         time->OnDayPassed.Add(*this, [this] { onDayEnd(); });
     }
+}
+
+void TraceRecorder::watchEmployee(EmployeeController& e, int number) {
+    seen_.resize(std::max<std::size_t>(seen_.size(), static_cast<std::size_t>(number)));
+    engine::Ref<EmployeeController> ref(e);
+    e.OnHolidayTaked.Add(*this, [this, number, ref](bool leaving) {
+        if (leaving) {
+            trace_->Record("holiday",
+                           {{"employee", number}, {"days", ref ? ref->RequestValue : 0}});
+        } else {
+            trace_->Record("holiday_end", {{"employee", number}});
+        }
+    });
+    if (EmployeeUIController* bubble = e.EmployeeUIController()) {
+        bubble->OnRequestAnswered.Add(*this, [this, number](bool accepted) {
+            lastAnswered_ = number;
+            trace_->Record("request_answer", {{"employee", number}, {"accepted", accepted}});
+        });
+        bubble->OnFired.Add(*this, [this, number] {
+            trace_->Record("fired", {{"employee", number}});
+        });
+        bubble->OnForceWork.Add(*this, [this, number] {
+            trace_->Record("force_work", {{"employee", number}});
+        });
+    }
+}
+
+void TraceRecorder::pollEmployees() {
+    const EmployeeManager* roster = GameMetaManager::Employee();
+    if (!roster) return;
+    const auto& hired = roster->HireOrder();
+    for (std::size_t i = 0; i < hired.size() && i < seen_.size(); ++i) {
+        Seen& seen = seen_[i];
+        const int number = static_cast<int>(i) + 1;
+        const EmployeeController* e = hired[i].get();
+        if (!e) {
+            if (!seen.gone) trace_->Record("removed", {{"employee", number}});
+            seen.gone = true;
+            continue;
+        }
+        const EmployeeStateController* mood = e->EmployeeStateController();
+        const State* state = mood ? mood->currentState() : nullptr;
+        const std::string& name = state ? state->name() : seen.state;
+        if (name == seen.state) continue;
+        trace_->Record("state", {{"employee", number}, {"from", seen.state}, {"to", name}});
+        const bool asks =
+            state && std::any_of(state->actions.begin(), state->actions.end(), [](const Action* a) {
+                return dynamic_cast<const RequestAction*>(a);
+            });
+        if (asks) {
+            const bool raise = e->NextRequest == EmployeeController::RequestType::PayRaise;
+            trace_->Record("request", {{"employee", number},
+                                       {"kind", raise ? "pay_raise" : "holidays"},
+                                       {"value", e->RequestValue}});
+        }
+        seen.state = name;
+    }
+}
+
+void TraceRecorder::pollAdvert() {
+    const auto* ads =
+        dynamic_cast<const engine::LocalAdService*>(world().GetService<engine::AdClient>());
+    if (!ads) return;
+    const bool shown = ads->CurrentDisplay().has_value();
+    if (shown == advertShown_) return;
+    advertShown_ = shown;
+    trace_->Record("advert", {{"action", shown ? "shown" : "closed"}});
 }
 
 void TraceRecorder::onMoney(const MoneyChange& c) {

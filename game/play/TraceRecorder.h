@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
@@ -10,6 +12,7 @@
 
 namespace game {
 
+class EmployeeController;
 class GameMetaManager;
 
 // Writes the trace of a run. It lives for the whole run (it survives scene
@@ -29,6 +32,8 @@ public:
 
     // Records a press of the automatic or scripted player.
     void RecordPress(std::string_view button);
+    // Records a sound that started; the headless audio device reports here.
+    void RecordSound(std::string_view name);
 
 protected:
     void Awake() override;
@@ -37,7 +42,9 @@ protected:
 
 private:
     void attachToGame(GameMetaManager& game);
+    void watchEmployee(EmployeeController& employee, int number);
     void pollEmployees();
+    void pollAdvert();
     void onMoney(const MoneyChange& c);
     void onDayEnd();
     [[nodiscard]] int currentDay() const;
@@ -56,6 +63,14 @@ private:
     bool expanded_ = false;
     bool lostThisDay_ = false;
     int lastHireCost_ = 0;
+    int lastAnswered_ = 0;  // the employee whose request was answered last
+    bool advertShown_ = false;
+    // What was last seen of each employee hired in this game, by hire number - 1.
+    struct Seen {
+        std::string state;
+        bool gone = false;
+    };
+    std::vector<Seen> seen_;
     engine::HandlerId loseHandler_;
 };
 
