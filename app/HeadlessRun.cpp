@@ -32,6 +32,7 @@ std::string readFile(const std::string& path, bool& ok) {
 }  // namespace
 
 int RunHeadless(const Options& o) {
+    const std::uint64_t seed = o.seed.value_or(1);
     game::GameData data;
     std::optional<game::Script> script;
     try {
@@ -61,11 +62,11 @@ int RunHeadless(const Options& o) {
         sink = [&traceFile](std::string_view line) { traceFile << line << '\n'; };
     }
 
-    engine::Runtime runtime(o.seed);
+    engine::Runtime runtime(seed);
     engine::World& world = runtime.world();
     world.clock().SetFixedStep(o.dt);
     // The tick count starts from the seed, so made-up names differ between seeds.
-    world.clock().SetTickBase(o.seed * 7919u);
+    world.clock().SetTickBase(seed * 7919u);
 
     game::GameDevices devices;
     auto traced =
@@ -88,7 +89,7 @@ int RunHeadless(const Options& o) {
     game::ScriptPlayer* scripted = nullptr;
     if (!o.autoplay.empty()) {
         player = &driver.AddComponent<game::AutoPlayer>(*game::AutoPlayer::PolicyNamed(o.autoplay),
-                                                        o.seed, hasLimit, &recorder);
+                                                        seed, hasLimit, &recorder);
     } else if (script) {
         scripted = &driver.AddComponent<game::ScriptPlayer>(std::move(*script), recorder);
     }
@@ -116,7 +117,7 @@ int RunHeadless(const Options& o) {
     if (traceFile.is_open()) traceFile.flush();
     if (o.summary) {
         nlohmann::ordered_json summary = game::MakeRunSummary(world, recorder);
-        summary["seed"] = o.seed;
+        summary["seed"] = seed;
         std::printf("%s\n", summary.dump().c_str());
     }
     return status;

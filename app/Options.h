@@ -8,14 +8,14 @@
 // the runs can trust it.
 struct Options {
     bool headless = false;
-    std::uint64_t seed = 1;
-    double dt = 1.0 / 60.0;         // seconds of game time per headless frame
-    std::optional<double> seconds;  // stop after this much game time
-    std::optional<int> days;        // stop after this many day ends, over all games
-    bool untilGameOver = false;     // stop at the first lose
-    std::string autoplay;           // policy name, empty for none
-    std::string script;             // path, empty for none
-    std::string trace;              // path, empty for none
+    std::optional<std::uint64_t> seed;  // headless default 1; windowed: a new game each run
+    double dt = 1.0 / 60.0;             // seconds of game time per headless frame
+    std::optional<double> seconds;      // stop after this much game time
+    std::optional<int> days;            // stop after this many day ends, over all games
+    bool untilGameOver = false;         // stop at the first lose
+    std::string autoplay;               // policy name, empty for none
+    std::string script;                 // path, empty for none
+    std::string trace;                  // path, empty for none
     bool summary = false;
     std::string dataDir;     // empty: the built-in data folder
     std::string storeDir;    // empty: the player's own store

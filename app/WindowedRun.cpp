@@ -1,0 +1,41 @@
+#include "app/WindowedRun.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "engine/app/Runtime.h"
+#include "engine/app/sdl/WindowedApp.h"
+#include "engine/audio/sdl/SdlMixerAudioDevice.h"
+#include "engine/core/KeyValueStore.h"
+#include "engine/core/SystemUrlOpener.h"
+#include "game/play/GameSetup.h"
+
+int RunWindowed(const Options& o) {
+    game::GameData data;
+    try {
+        data = game::LoadGameData(o.dataDir.empty() ? std::string(DESKBOUND_DATA_DIR) : o.dataDir);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "deskbound: %s\n", e.what());
+        return 2;
+    }
+    // A new game each time, unless a seed was asked for.
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    const std::uint64_t seed = o.seed.value_or(static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+    engine::Runtime runtime(seed);
+    runtime.world().clock().SetTickBase(static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
+
+    game::GameDevices devices;
+    devices.audio = engine::SdlMixerAudioDevice::OpenOrSilent({});
+    devices.urls = std::make_unique<engine::SystemUrlOpener>();
+    devices.store = std::make_unique<engine::KeyValueStore>(
+        o.storeDir.empty() ? engine::KeyValueStore::DefaultDirectory()
+                           : std::filesystem::path(o.storeDir));
+    game::InstallGame(runtime, data, std::move(devices), /*headless=*/false);
+
+    engine::WindowOptions window;
+    window.screenshotPath = o.screenshot;
+    window.frames = o.frames;
+    return engine::RunWindowed(runtime, window);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+// How the windowed front end opens and runs.
+struct WindowOptions {
+    std::string title = "Deskbound";
+    int width = 1280;  // window points, 320..16384
+    int height = 720;  // window points, 240..16384
+    bool fullscreen = false;
+    bool vsync = true;
+    // Longest frame time a stall may produce, seconds, 0.001..1.
+    double maxFrameSeconds = 0.1;
+    // With a path: render `frames` frames (at least 1), write the last one
+    // as a PNG there and return. Without: frames > 0 stops after that many,
+    // 0 runs until the window is closed.
+    std::string screenshotPath;
+    int frames = 0;  // 0..1000000
+    // Ask for GLES 3.0 first, as a phone or a browser would get.
+    bool preferGles = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,403 @@
+#include "engine/app/sdl/WindowedApp.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/app/Runtime.h"
+#include "engine/app/sdl/PngWriter.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/render/RenderQueueBuilder.h"
+#include "engine/render/Screen.h"
+#include "engine/render/TextureLibrary.h"
+#include "engine/render/gl/FontAtlas.h"
+#include "engine/render/gl/GlRenderer.h"
+#include "engine/ui/PointerRouter.h"
+
+#ifndef DESKBOUND_FONT_FILE
+#define DESKBOUND_FONT_FILE "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+#endif
+
+namespace engine {
+
+namespace {
+
+constexpr int kMousePointer = 0;
+
+// Touch fingers get ids of their own, clear of the mouse and of scripted presses.
+int fingerPointer(SDL_FingerID finger) {
+    return 1 + static_cast<int>(static_cast<std::uint64_t>(finger) & 0x3fffffff);
+}
+
+std::unique_ptr<FontAtlas> loadFont(std::string* whyNot) {
+    // The copy beside the binary first, so an installed game does not depend
+    // on the build machine's fonts.
+    std::string first;
+    if (char* base = SDL_GetBasePath()) {
+        first = std::string(base) + "DejaVuSans-Bold.ttf";
+        SDL_free(base);
+        if (auto atlas = FontAtlas::Load(first, 1024, nullptr)) return atlas;
+    }
+    return FontAtlas::Load(DESKBOUND_FONT_FILE, 1024, whyNot);
+}
+
+}  // namespace
+
+WindowedApp::WindowedApp(Key, Runtime& runtime, const WindowOptions& options)
+    : runtime_(&runtime), options_(options) {
+    options_.width = std::clamp(options_.width, 320, 16384);
+    options_.height = std::clamp(options_.height, 240, 16384);
+    options_.frames = std::clamp(options_.frames, 0, 1000000);
+    options_.maxFrameSeconds = std::clamp(options_.maxFrameSeconds, 0.001, 1.0);
+}
+
+std::unique_ptr<WindowedApp> WindowedApp::Open(Runtime& runtime, const WindowOptions& options,
+                                               std::string* whyNot) {
+    auto app = std::make_unique<WindowedApp>(Key{}, runtime, options);
+    if (!app->init(whyNot)) return nullptr;
+    return app;
+}
+
+bool WindowedApp::init(std::string* whyNot) {
+    // Touches drive the pointer routing themselves; SDL's copies as mouse
+    // events (and the reverse) would press every button twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        if (whyNot) *whyNot = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    videoStarted_ = true;
+    if (!createContext(whyNot)) return false;
+
+    std::string why;
+    atlas_ = loadFont(&why);
+    if (!atlas_) {
+        if (whyNot) *whyNot = why;
+        return false;
+    }
+    GlRenderer::Options ro;
+    ro.dialect = gles_ ? GlProgram::Dialect::Essl300 : GlProgram::Dialect::Glsl330;
+    renderer_ = GlRenderer::Create(ro, *atlas_, &why);
+    if (!renderer_) {
+        if (whyNot) *whyNot = "cannot draw with " + contextDescription_ + ": " + why;
+        return false;
+    }
+    builder_ = std::make_unique<RenderQueueBuilder>(*atlas_);
+
+    World& world = runtime_->world();
+    if (!world.GetService<Screen>()) world.SetService(std::make_unique<Screen>());
+    if (!world.GetService<PointerRouter>())
+        world.SetService(std::make_unique<PointerRouter>(world));
+    updatePixelSize();
+    // The hooks find the router anew each frame, so a replaced one is used.
+    runtime_->SetInputHook([&world] {
+        if (auto* r = world.GetService<PointerRouter>()) r->ProcessInput();
+    });
+    // The sound device keeps time with the frame, after the drawing.
+    runtime_->SetRenderHook([this, &world] {
+        renderScene();
+        if (auto* audio = world.GetService<AudioDevice>()) audio->Update(world.clock().deltaTime());
+    });
+    world.clock().SetMaxDelta(options_.maxFrameSeconds);
+
+    if (options_.fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_ShowWindow(window_);
+    lastCounter_ = SDL_GetPerformanceCounter();
+    return true;
+}
+
+bool WindowedApp::createContext(std::string* whyNot) {
+    struct Attempt {
+        bool gles;
+        int major;
+        int minor;
+    };
+    std::vector<Attempt> attempts{{false, 3, 3}, {true, 3, 0}};
+    if (options_.preferGles) std::swap(attempts[0], attempts[1]);
+    std::string lastError = "no OpenGL context";
+    for (const Attempt& a : attempts) {
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                            a.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, options_.width, options_.height,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE |
+                                       SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+        if (!window_) {
+            lastError = std::string("cannot open a window: ") + SDL_GetError();
+            continue;
+        }
+        context_ = SDL_GL_CreateContext(window_);
+        if (context_) {
+            // Drivers hand out newer versions than asked; anything at least as new will do.
+            const int version = epoxy_gl_version();
+            const bool desktop = epoxy_is_desktop_gl();
+            if (desktop == !a.gles && version >= a.major * 10 + a.minor) {
+                gles_ = a.gles;
+                contextDescription_ = std::string(desktop ? "OpenGL " : "OpenGL ES ") +
+                                      std::to_string(version / 10) + "." +
+                                      std::to_string(version % 10);
+                break;
+            }
+            lastError = "the driver offers only " +
+                        std::string(reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+            SDL_GL_DeleteContext(context_);
+            context_ = nullptr;
+        } else {
+            lastError = std::string("no OpenGL 3.3 or GLES 3.0 context: ") + SDL_GetError();
+        }
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    if (!context_) {
+        if (whyNot) *whyNot = lastError;
+        return false;
+    }
+    // A capture runs as fast as it can; play follows the display's refresh,
+    // adaptively where the driver allows.
+    if (captureRun() || !options_.vsync) {
+        SDL_GL_SetSwapInterval(0);
+    } else if (SDL_GL_SetSwapInterval(-1) != 0) {
+        SDL_GL_SetSwapInterval(1);
+    }
+    return true;
+}
+
+WindowedApp::~WindowedApp() {
+    if (runtime_) runtime_->SetRenderHook({});
+    if (context_) SDL_GL_MakeCurrent(window_, context_);
+    renderer_.reset();
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    // Only what this window started: the sound device may still use SDL's audio.
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void WindowedApp::updatePixelSize() {
+    SDL_GL_GetDrawableSize(window_, &pixelWidth_, &pixelHeight_);
+    SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
+    pixelWidth_ = std::max(pixelWidth_, 1);
+    pixelHeight_ = std::max(pixelHeight_, 1);
+    windowWidth_ = std::max(windowWidth_, 1);
+    windowHeight_ = std::max(windowHeight_, 1);
+    if (auto* screen = runtime_->world().GetService<Screen>()) {
+        screen->SetSize(pixelWidth_, pixelHeight_);
+    }
+}
+
+PointerRouter& WindowedApp::router() {
+    World& world = runtime_->world();
+    if (auto* r = world.GetService<PointerRouter>()) return *r;
+    return world.SetService(std::make_unique<PointerRouter>(world));
+}
+
+bool WindowedApp::paused() const {
+    // A capture must finish even when nobody is looking at the window.
+    return !captureRun() && (minimised_ || unfocused_ || backgrounded_);
+}
+
+void WindowedApp::setPaused(bool paused) {
+    World& world = runtime_->world();
+    world.clock().SetPaused(paused);
+    if (auto* audio = world.GetService<AudioDevice>()) audio->SetPaused(paused);
+    if (paused) {
+        // A press held when the window went away is released off every button,
+        // so it can never turn into a click later.
+        for (int id : pointersDown_) router().PointerUp(id, {-1.0e6f, -1.0e6f});
+        pointersDown_.clear();
+    } else {
+        // The time spent away is not game time.
+        lastCounter_ = SDL_GetPerformanceCounter();
+    }
+    wasPaused_ = paused;
+}
+
+void WindowedApp::HandleEvent(const SDL_Event& e) {
+    auto toPixels = [&](float x, float y) {
+        return glm::vec2(x * static_cast<float>(pixelWidth_) / static_cast<float>(windowWidth_),
+                         y * static_cast<float>(pixelHeight_) / static_cast<float>(windowHeight_));
+    };
+    auto pointerDown = [&](int id, const glm::vec2& at) {
+        if (std::find(pointersDown_.begin(), pointersDown_.end(), id) == pointersDown_.end()) {
+            pointersDown_.push_back(id);
+        }
+        router().PointerDown(id, at);
+    };
+    auto pointerUp = [&](int id, const glm::vec2& at) {
+        std::erase(pointersDown_, id);
+        router().PointerUp(id, at);
+    };
+    switch (e.type) {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING:
+            closed_ = true;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            backgrounded_ = true;
+            break;
+        case SDL_APP_WILLENTERFOREGROUND:
+        case SDL_APP_DIDENTERFOREGROUND:
+            backgrounded_ = false;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    closed_ = true;
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    minimised_ = true;
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    minimised_ = false;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    unfocused_ = true;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    unfocused_ = false;
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED:
+                    updatePixelSize();
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    // A paused game still shows its last state when uncovered.
+                    if (paused() && !minimised_) {
+                        renderScene();
+                        present();
+                    }
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+                const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                                  SDL_WINDOW_FULLSCREEN_DESKTOP;
+                SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                updatePixelSize();
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                pointerDown(kMousePointer, toPixels(static_cast<float>(e.button.x),
+                                                    static_cast<float>(e.button.y)));
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                pointerUp(kMousePointer,
+                          toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID) {
+                router().PointerMove(kMousePointer, toPixels(static_cast<float>(e.motion.x),
+                                                             static_cast<float>(e.motion.y)));
+            }
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            // Fingers come normalised to the window, 0..1.
+            const glm::vec2 at(e.tfinger.x * static_cast<float>(pixelWidth_),
+                               e.tfinger.y * static_cast<float>(pixelHeight_));
+            const int id = fingerPointer(e.tfinger.fingerId);
+            if (e.type == SDL_FINGERDOWN) pointerDown(id, at);
+            if (e.type == SDL_FINGERUP) pointerUp(id, at);
+            if (e.type == SDL_FINGERMOTION) router().PointerMove(id, at);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+bool WindowedApp::Step() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(e);
+    if (closed_) return false;
+    if (paused()) {
+        if (!wasPaused_) setPaused(true);
+        // Nothing runs in the background; sleep until something happens.
+        if (SDL_WaitEventTimeout(&e, 100)) HandleEvent(e);
+        if (closed_) return false;
+        if (paused()) return true;
+    }
+    if (wasPaused_) setPaused(false);
+    updatePixelSize();
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    const double seconds = static_cast<double>(now - lastCounter_) /
+                           static_cast<double>(SDL_GetPerformanceFrequency());
+    lastCounter_ = now;
+    // The clock clamps a stall to the longest frame it allows.
+    runtime_->RunFrame(seconds);
+    present();
+    return true;
+}
+
+void WindowedApp::renderScene() {
+    World& world = runtime_->world();
+    builder_->Build(world, queue_);
+    renderer_->Render(queue_, pixelWidth_, pixelHeight_, world.GetService<TextureLibrary>());
+}
+
+void WindowedApp::present() {
+    SDL_GL_SwapWindow(window_);
+}
+
+int WindowedApp::drawCalls() const {
+    return renderer_->drawCalls();
+}
+
+std::vector<std::uint8_t> WindowedApp::ReadPixels() const {
+    return renderer_->ReadPixels(pixelWidth_, pixelHeight_);
+}
+
+bool WindowedApp::SaveScreenshot(const std::string& path, std::string* whyNot) const {
+    return PngWriter::Write(path, pixelWidth_, pixelHeight_, ReadPixels(), whyNot);
+}
+
+int WindowedApp::Run() {
+    const int target = captureRun() ? std::max(options_.frames, 1) : options_.frames;
+    const std::uint64_t startFrames = runtime_->world().clock().frameCount();
+    while (Step()) {
+        const std::uint64_t ran = runtime_->world().clock().frameCount() - startFrames;
+        if (target > 0 && ran >= static_cast<std::uint64_t>(target)) break;
+    }
+    if (captureRun()) {
+        std::string why;
+        if (!SaveScreenshot(options_.screenshotPath, &why)) {
+            std::fprintf(stderr, "deskbound: %s\n", why.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int RunWindowed(Runtime& runtime, const WindowOptions& options) {
+    std::string why;
+    auto app = WindowedApp::Open(runtime, options, &why);
+    if (!app) {
+        std::fprintf(stderr, "deskbound: %s (run with --headless to play without a window)\n",
+                     why.c_str());
+        return 1;
+    }
+    return app->Run();
+}
+
+}  // namespace engine

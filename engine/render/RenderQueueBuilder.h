@@ -1,0 +1,56 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/render/Bounds.h"
+#include "engine/render/RenderQueue.h"
+#include "engine/render/UiBatcher.h"
+#include "engine/ui/Rect.h"
+
+namespace engine {
+
+class Camera;
+class Canvas;
+class GlyphSource;
+class RectTransform;
+class World;
+
+// The CPU half of drawing a frame, with no GL: finds the camera, culls the
+// renderers to its view, sorts them into one instance list per mesh kind,
+// fits the sun's shadow map around what is seen, gathers particles, and
+// batches every canvas's images and text. Benchmarks and tests run it alone.
+class RenderQueueBuilder {
+public:
+    // The glyph source must outlive the builder.
+    explicit RenderQueueBuilder(GlyphSource& glyphs);
+
+    // Fills `queue` (cleared first) with the world as it stands. The
+    // viewport is the Screen service's size (Screen's default without one).
+    void Build(World& world, RenderQueue& queue);
+
+    // The direction sunlight travels, world space; normalised when set.
+    // Must not be zero.
+    void SetLightDirection(const glm::vec3& direction);
+    [[nodiscard]] const glm::vec3& lightDirection() const { return lightDirection_; }
+
+private:
+    void buildScene(World& world, const Camera& camera, RenderQueue& queue);
+    void buildParticles(World& world, RenderQueue& queue);
+    void buildUi(World& world, const Camera* camera, RenderQueue& queue);
+    void drawCanvas(const Canvas& canvas, const Camera* camera, RenderQueue& queue);
+    void drawElement(const RectTransform& element, const Rect& rect, const glm::mat4& toOutput,
+                     float pixelsPerOutputUnit, bool screenSpace);
+
+    GlyphSource* glyphs_;
+    UiBatcher batcher_;
+    glm::vec3 lightDirection_;
+    // Scratch kept between frames.
+    std::vector<Canvas*> canvases_;
+    std::array<std::vector<RenderQueue::Instance>, RenderQueue::kMeshKindCount> receivers_;
+};
+
+}  // namespace engine

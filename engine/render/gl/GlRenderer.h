@@ -1,0 +1,110 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "engine/render/RenderQueue.h"
+#include "engine/render/gl/GlProgram.h"
+
+namespace engine {
+
+class FontAtlas;
+class TextureLibrary;
+
+// Draws a RenderQueue with OpenGL 3.3 core or GLES 3.0: the meshes lit by a
+// sun and a sky, with soft shadows from a shadow map, instanced one draw per
+// mesh kind and pass; then particles, world-space UI and screen-space UI.
+// Needs a current context for its whole life; the only class that speaks GL.
+class GlRenderer {
+public:
+    struct Options {
+        GlProgram::Dialect dialect = GlProgram::Dialect::Glsl330;
+        int shadowMapSize = 2048;  // texels per side, 256..8192
+    };
+
+    // nullptr with one line in `whyNot` when a shader does not build.
+    // `atlas` must outlive the renderer; its image is uploaded as it changes.
+    static std::unique_ptr<GlRenderer> Create(const Options& options, FontAtlas& atlas,
+                                              std::string* whyNot = nullptr);
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Draws a frame of width x height pixels (>= 1) offscreen, then shows it
+    // in the default framebuffer.
+    // Sprite textures come from `textures` (may be null), uploaded as they change.
+    void Render(const RenderQueue& queue, int width, int height,
+                const TextureLibrary* textures = nullptr);
+
+    // Draw calls issued by the last Render.
+    [[nodiscard]] int drawCalls() const { return drawCalls_; }
+    [[nodiscard]] bool shadowsEnabled() const { return shadowFramebuffer_ != 0; }
+
+    // The last frame's pixels as RGBA bytes, top row first; width x height
+    // must be the last frame's size (otherwise all zero).
+    [[nodiscard]] std::vector<std::uint8_t> ReadPixels(int width, int height) const;
+
+private:
+    struct Mesh {
+        GLuint vao = 0;
+        GLuint vertexBuffer = 0;
+        GLuint indexBuffer = 0;
+        GLuint instanceBuffer = 0;
+        GLsizei indexCount = 0;
+    };
+
+    GlRenderer(const Options& options, FontAtlas& atlas);
+    bool init(std::string* whyNot);
+    void createShadowMap();
+    // An offscreen colour and depth target.
+    struct Target {
+        GLuint framebuffer = 0;
+        GLuint color = 0;
+        GLuint depth = 0;
+        int width = 0;
+        int height = 0;
+        int samples = 0;
+    };
+    struct SpriteTexture {
+        GLuint id = 0;
+        std::uint64_t version = 0;
+    };
+
+    void ensureTargets(int width, int height);
+    static bool makeTarget(Target& t, int width, int height, int samples, bool depth);
+    static void releaseTarget(Target& t);
+    [[nodiscard]] GLuint resolvedFramebuffer() const;
+    void uploadAtlas();
+    void uploadTextures(const TextureLibrary* textures);
+    void drawShadowPass(const RenderQueue& queue);
+    void drawMeshes(const RenderQueue& queue, int width, int height);
+    void drawParticles(const RenderQueue& queue);
+    void drawUi(const std::vector<RenderQueue::UiBatch>& batches, GLint base,
+                const glm::mat4& matrix);
+
+    Options options_;
+    FontAtlas* atlas_;
+    GlProgram lit_;
+    GlProgram depth_;
+    GlProgram particle_;
+    GlProgram ui_;
+    std::array<Mesh, RenderQueue::kMeshKindCount> meshes_{};
+    Mesh particleMesh_{};
+    GLuint uiVao_ = 0;
+    GLuint uiBuffer_ = 0;
+    GLuint atlasTexture_ = 0;
+    GLuint whiteTexture_ = 0;
+    std::vector<SpriteTexture> spriteTextures_;  // by TextureLibrary index
+    GLuint shadowTexture_ = 0;
+    GLuint shadowFramebuffer_ = 0;
+    Target frame_;     // drawn into, multisampled where possible
+    Target resolved_;  // the finished frame, when frame_ is multisampled
+    int drawCalls_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,207 @@
+#include "engine/render/RenderQueueBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/anim/ParticleSystem.h"
+#include "engine/anim/Renderer.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "tests/engine/render/FixedGlyphSource.h"
+
+namespace {
+
+using Mesh = engine::Renderer::Mesh;
+
+class RenderQueueBuilderTest : public ::testing::Test {
+protected:
+    RenderQueueBuilderTest() : builder_(glyphs_) {
+        world_.SetService(std::make_unique<engine::Screen>(800, 600));
+    }
+
+    // A camera at the origin looking along +z, seeing x in -8..8 and y in -6..6.
+    engine::Camera& AddCamera() {
+        auto& go = world_.CreateGameObject("Camera");
+        auto& camera = go.AddComponent<engine::Camera>();
+        camera.SetOrthographicSize(6.0f);
+        camera.SetClipPlanes(0.1f, 100.0f);
+        return camera;
+    }
+
+    engine::Renderer& Add(Mesh mesh, const glm::vec3& at,
+                          engine::Color color = engine::Color::white,
+                          engine::Transform* parent = nullptr) {
+        auto& go = world_.CreateGameObject("Thing", parent);
+        go.transform().SetLocalPosition(at);
+        return go.AddComponent<engine::Renderer>(mesh, color);
+    }
+
+    engine::RenderQueue& Build() {
+        builder_.Build(world_, queue_);
+        return queue_;
+    }
+
+    engine::World world_;
+    FixedGlyphSource glyphs_;
+    engine::RenderQueueBuilder builder_;
+    engine::RenderQueue queue_;
+};
+
+TEST_F(RenderQueueBuilderTest, DrawsGrowWithMeshKindsNotWithCounts) {
+    AddCamera();
+    int previous = -1;
+    for (int count : {1, 40, 400}) {
+        SCOPED_TRACE(count);
+        for (int i = 0; i < count; ++i) {
+            const glm::vec3 at(-7.0f + 14.0f * static_cast<float>(i % 20) / 19.0f,
+                               -5.0f + static_cast<float>(i / 20) * 0.5f, 10.0f);
+            Add(i % 2 ? Mesh::Box : Mesh::Sphere, at);
+        }
+        const auto& q = Build();
+        EXPECT_EQ(q.meshes[static_cast<int>(Mesh::Box)].size() +
+                      q.meshes[static_cast<int>(Mesh::Sphere)].size(),
+                  q.renderersSeen);
+        EXPECT_EQ(q.renderersCulled, 0u);
+        // Shadow and frame pass for each of the two kinds.
+        EXPECT_EQ(q.DrawCalls(), count == 1 ? 2 : 4);
+        if (count == 400) {
+            EXPECT_EQ(q.DrawCalls(), previous);
+        }
+        previous = q.DrawCalls();
+        for (auto* r : world_.FindObjectsOfType<engine::Renderer>())
+            world_.Destroy(r->gameObject());
+        world_.RemoveDestroyed();
+    }
+}
+
+TEST_F(RenderQueueBuilderTest, LeavesOutWhatCannotBeSeen) {
+    AddCamera();
+    struct Case {
+        const char* name;
+        glm::vec3 at;
+        bool drawn;
+    };
+    const Case cases[] = {{"centre", {0, 0, 10}, true},
+                          {"half over the right edge", {8.3f, 0, 10}, true},
+                          {"past the right edge", {9.0f, 0, 10}, false},
+                          {"above the top", {0, 7.0f, 10}, false},
+                          {"behind the camera", {0, 0, -5}, false},
+                          {"beyond the far plane", {0, 0, 101}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& r = Add(Mesh::Box, c.at);
+        const auto& q = Build();
+        EXPECT_EQ(q.InstanceCount(), c.drawn ? 1u : 0u);
+        EXPECT_EQ(q.renderersCulled, c.drawn ? 0u : 1u);
+        world_.Destroy(r.gameObject());
+        world_.RemoveDestroyed();
+    }
+
+    auto& disabled = Add(Mesh::Box, {0, 0, 10});
+    disabled.SetEnabled(false);
+    Add(Mesh::Box, {0, 0, 10}).gameObject().SetActive(false);
+    Add(Mesh::Box, {0, 0, 10}).SetCustomMesh(3, engine::Bounds{{}, glm::vec3(1.0f)});
+    EXPECT_EQ(Build().InstanceCount(), 0u);
+}
+
+TEST_F(RenderQueueBuilderTest, InstancesCarryWorldPlacementAndColourCastersFirst) {
+    AddCamera();
+    auto& parent = world_.CreateGameObject("Desk");
+    parent.transform().SetPosition({1.0f, 2.0f, 10.0f});
+    const engine::Color floor{0.2f, 0.3f, 0.4f, 1.0f};
+    Add(Mesh::Box, {0, 0, 0}, floor).SetCastShadows(false);
+    Add(Mesh::Box, {0.5f, 0, 0}, engine::Color::red, &parent.transform());
+    Add(Mesh::Box, {-0.5f, 0, 0}, engine::Color::green, &parent.transform());
+    const auto& q = Build();
+    const auto& boxes = q.meshes[static_cast<int>(Mesh::Box)];
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(q.shadowCasters[static_cast<int>(Mesh::Box)], 2u);
+    EXPECT_EQ(boxes[0].color, glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(boxes[1].color, glm::vec4(0, 1, 0, 1));
+    EXPECT_EQ(boxes[2].color, glm::vec4(0.2f, 0.3f, 0.4f, 1.0f));
+    EXPECT_EQ(glm::vec3(boxes[0].model[3]), glm::vec3(1.5f, 2.0f, 10.0f));
+    // Everything seen lies inside the sun's shadow box.
+    for (const auto& i : boxes) {
+        const glm::vec4 p = q.lightViewProjection * i.model[3];
+        EXPECT_LE(glm::abs(p.x / p.w), 1.0f);
+        EXPECT_LE(glm::abs(p.y / p.w), 1.0f);
+        EXPECT_LE(glm::abs(p.z / p.w), 1.0f);
+    }
+}
+
+TEST_F(RenderQueueBuilderTest, ParticlesAreSortedFarToNearAndInvisibleOnesDropped) {
+    AddCamera();
+    auto& ps = world_.CreateGameObject("Sparks").AddComponent<engine::ParticleSystem>();
+    engine::ParticleSystem::Settings s;
+    s.burst = 30;
+    s.rateOverTime = 0.0f;
+    s.loop = false;
+    s.speedMin = 1.0f;
+    s.speedMax = 5.0f;
+    s.coneAngle = 90.0f;
+    ps.SetSettings(s);
+    ps.transform().SetPosition({0, 0, 10});
+    ps.Play();
+    ps.Simulate(0.1f);
+    const auto& q = Build();
+    ASSERT_FALSE(q.particles.empty());
+    EXPECT_LE(q.particles.size(), ps.particleCount());
+    for (std::size_t i = 1; i < q.particles.size(); ++i) {
+        EXPECT_GE(q.particles[i - 1].position.z, q.particles[i].position.z);
+    }
+    EXPECT_EQ(q.DrawCalls(), 1);
+}
+
+TEST_F(RenderQueueBuilderTest, ScreenCanvasesDrawInPixelsWithoutACamera) {
+    auto& root = world_.CreateGameObject("Hud");
+    root.AddComponent<engine::RectTransform>();
+    root.AddComponent<engine::Canvas>().SetConstantScaleFactor(2.0f);
+    auto& panel = world_.CreateGameObject("Panel", &root.transform());
+    auto& rt = panel.AddComponent<engine::RectTransform>();
+    rt.SetAnchors({0, 0}, {0, 0});
+    rt.SetPivot({0, 0});
+    rt.SetAnchoredPosition({10.0f, 20.0f});
+    rt.SetSizeDelta({100.0f, 50.0f});
+    panel.AddComponent<engine::Image>();
+    auto& hidden = world_.CreateGameObject("Hidden", &root.transform());
+    hidden.AddComponent<engine::RectTransform>();
+    hidden.AddComponent<engine::Image>();
+    hidden.SetActive(false);
+
+    const auto& q = Build();
+    EXPECT_FALSE(q.hasCamera);
+    ASSERT_EQ(q.screenUi.size(), 6u);
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    for (const auto& v : q.screenUi) {
+        lo = glm::min(lo, glm::vec2(v.position));
+        hi = glm::max(hi, glm::vec2(v.position));
+    }
+    // Bottom-left anchored, scaled 2x, y measured down from the top of a 600 px screen.
+    EXPECT_EQ(lo, glm::vec2(20.0f, 600.0f - 140.0f));
+    EXPECT_EQ(hi, glm::vec2(220.0f, 600.0f - 40.0f));
+    EXPECT_EQ(q.DrawCalls(), 1);
+}
+
+TEST_F(RenderQueueBuilderTest, AFullGlyphAtlasIsStartedAfreshAndTheTextStillDrawn) {
+    FixedGlyphSource small(4);
+    engine::RenderQueueBuilder builder(small);
+    auto& root = world_.CreateGameObject("Hud");
+    root.AddComponent<engine::RectTransform>();
+    root.AddComponent<engine::Canvas>();
+    auto& label = world_.CreateGameObject("Label", &root.transform());
+    label.AddComponent<engine::RectTransform>().SetSizeDelta({400.0f, 50.0f});
+    auto& text = label.AddComponent<engine::Text>();
+    text.SetText("abc");
+    builder.Build(world_, queue_);
+    EXPECT_EQ(small.clears, 0);
+    text.SetText("xyz");
+    builder.Build(world_, queue_);
+    EXPECT_EQ(small.clears, 1);
+    EXPECT_EQ(queue_.screenUi.size(), 3u * 6u);
+}
+
+}  // namespace
