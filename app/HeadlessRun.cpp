@@ -1,8 +1,9 @@
 #include "app/HeadlessRun.h"
 
+#include "app/Players.h"
+
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
 #include <fmt/core.h>
 
@@ -19,33 +20,13 @@
 #include "game/play/TraceRecorder.h"
 #include "game/play/TracedAudioDevice.h"
 
-namespace {
-
-std::string readFile(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    ok = static_cast<bool>(in) || in.eof();
-    return s.str();
-}
-
-}  // namespace
-
 int RunHeadless(const Options& o) {
     const std::uint64_t seed = o.seed.value_or(1);
     game::GameData data;
     std::optional<game::Script> script;
     try {
         data = game::LoadGameData(o.dataDir.empty() ? std::string(DESKBOUND_DATA_DIR) : o.dataDir);
-        if (!o.script.empty()) {
-            bool ok = false;
-            const std::string text = readFile(o.script, ok);
-            if (!ok) {
-                std::fprintf(stderr, "deskbound: %s: cannot read the script\n", o.script.c_str());
-                return 2;
-            }
-            script = game::ParseScript(text, o.script);
-        }
+        script = LoadScriptOption(o);
     } catch (const std::exception& e) {  // TuningError, ScriptError: one line each
         std::fprintf(stderr, "deskbound: %s\n", e.what());
         return 2;
@@ -79,20 +60,12 @@ int RunHeadless(const Options& o) {
                            : std::filesystem::path(o.storeDir));
     game::InstallGame(runtime, data, std::move(devices), /*headless=*/true);
 
-    // The run's own objects live across every scene load.
-    engine::GameObject& driver = world.CreateGameObject("HeadlessDriver");
-    world.DontDestroyOnLoad(driver);
-    auto& recorder = driver.AddComponent<game::TraceRecorder>(std::move(sink));
+    const Players players = AttachPlayers(world, o, seed, std::move(script), std::move(sink));
+    game::TraceRecorder& recorder = *players.recorder;
     audio.SetListener([&recorder](std::string_view name) { recorder.RecordSound(name); });
+    game::AutoPlayer* player = players.autoPlayer;
+    game::ScriptPlayer* scripted = players.script;
     const bool hasLimit = o.seconds || o.days;
-    game::AutoPlayer* player = nullptr;
-    game::ScriptPlayer* scripted = nullptr;
-    if (!o.autoplay.empty()) {
-        player = &driver.AddComponent<game::AutoPlayer>(*game::AutoPlayer::PolicyNamed(o.autoplay),
-                                                        seed, hasLimit, &recorder);
-    } else if (script) {
-        scripted = &driver.AddComponent<game::ScriptPlayer>(std::move(*script), recorder);
-    }
     if (!player && !scripted && !hasLimit && !o.untilGameOver) {
         std::fprintf(stderr,
                      "deskbound: no player and nothing to wait for: stopping after one frame "

@@ -1,5 +1,7 @@
 #include "app/WindowedRun.h"
 
+#include "app/Players.h"
+
 #include <chrono>
 #include <cstdio>
 
@@ -12,8 +14,10 @@
 
 int RunWindowed(const Options& o) {
     game::GameData data;
+    std::optional<game::Script> script;
     try {
         data = game::LoadGameData(o.dataDir.empty() ? std::string(DESKBOUND_DATA_DIR) : o.dataDir);
+        script = LoadScriptOption(o);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "deskbound: %s\n", e.what());
         return 2;
@@ -33,6 +37,11 @@ int RunWindowed(const Options& o) {
         o.storeDir.empty() ? engine::KeyValueStore::DefaultDirectory()
                            : std::filesystem::path(o.storeDir));
     game::InstallGame(runtime, data, std::move(devices), /*headless=*/false);
+
+    // A player or a script can drive the window too (demos, screenshots).
+    if (!o.autoplay.empty() || script) {
+        AttachPlayers(runtime.world(), o, seed, std::move(script), nullptr);
+    }
 
     engine::WindowOptions window;
     window.screenshotPath = o.screenshot;

@@ -1,5 +1,8 @@
 #include "engine/render/Camera.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -64,7 +67,7 @@ glm::mat4 Camera::viewMatrix() const {
 }
 
 glm::mat4 Camera::projectionMatrix() const {
-    const float halfH = orthographicSize_;
+    const float halfH = viewHalfHeight();
     const float halfW = halfH * aspect();
     return glm::ortho(-halfW, halfW, -halfH, halfH, near_, far_);
 }
@@ -78,7 +81,7 @@ glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
     const float depth = glm::dot(d, q * glm::vec3(0, 0, 1));
     const float w = static_cast<float>(pixelWidth());
     const float h = static_cast<float>(pixelHeight());
-    const float halfH = orthographicSize_;
+    const float halfH = viewHalfHeight();
     const float halfW = halfH * w / h;
     return {(x / halfW * 0.5f + 0.5f) * w, (0.5f - y / halfH * 0.5f) * h, depth};
 }
@@ -88,7 +91,7 @@ glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const {
     const glm::quat q = t.rotation();
     const float w = static_cast<float>(pixelWidth());
     const float h = static_cast<float>(pixelHeight());
-    const float halfH = orthographicSize_;
+    const float halfH = viewHalfHeight();
     const float halfW = halfH * w / h;
     const float x = (screen.x / w - 0.5f) * 2.0f * halfW;
     const float y = (0.5f - screen.y / h) * 2.0f * halfH;
@@ -98,6 +101,18 @@ glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const {
 Ray Camera::ScreenPointToRay(const glm::vec2& screen) const {
     return Ray{ScreenToWorldPoint({screen.x, screen.y, near_}),
                glm::normalize(transform().rotation() * glm::vec3(0, 0, 1))};
+}
+
+void Camera::SetViewScale(float viewScale, float minAspect) {
+    viewScale_ = std::isfinite(viewScale) ? std::clamp(viewScale, 0.01f, 100.0f) : 1.0f;
+    minAspect_ = std::isfinite(minAspect) && minAspect > 0.0f ? minAspect : 0.0f;
+}
+
+float Camera::viewHalfHeight() const {
+    float halfH = orthographicSize_ * viewScale_;
+    const float a = aspect();
+    if (minAspect_ > 0.0f && a > 0.0f && a < minAspect_) halfH *= minAspect_ / a;
+    return halfH;
 }
 
 }  // namespace engine

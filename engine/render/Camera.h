@@ -28,6 +28,16 @@ public:
     [[nodiscard]] float orthographicSize() const { return orthographicSize_; }
     void SetOrthographicSize(float halfHeight);
 
+    // How the authored lens turns the orthographic size into what is seen:
+    // the view's half height is orthographicSize() x viewScale, widened on
+    // screens narrower than minAspect so that the view keeps its width there
+    // (a portrait phone sees as much across as a square screen).
+    // viewScale in [0.01, 100]; minAspect >= 0 (0 turns the widening off).
+    void SetViewScale(float viewScale, float minAspect = 0.0f);
+    [[nodiscard]] float viewScale() const { return viewScale_; }
+    // Half the height of what the camera sees now, in world units.
+    [[nodiscard]] float viewHalfHeight() const;
+
     // Distances in world units along forward; 0 <= near < far, both finite.
     // Throws std::invalid_argument otherwise.
     [[nodiscard]] float nearClipPlane() const { return near_; }
@@ -59,6 +69,8 @@ public:
 
 private:
     float orthographicSize_ = 5.0f;
+    float viewScale_ = 1.0f;
+    float minAspect_ = 0.0f;
     float near_ = 0.3f;
     float far_ = 1000.0f;
     Color background_{0.19f, 0.30f, 0.47f, 1.0f};

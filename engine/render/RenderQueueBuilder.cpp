@@ -95,7 +95,7 @@ void RenderQueueBuilder::buildScene(World& world, const Camera& camera, RenderQu
 
     // The view box in camera axes: right, up and depth along forward.
     const glm::vec3 eye = camera.transform().position();
-    const float halfH = camera.orthographicSize();
+    const float halfH = camera.viewHalfHeight();
     const float halfW =
         halfH * static_cast<float>(queue.viewportWidth) / static_cast<float>(queue.viewportHeight);
     const float nearD = camera.nearClipPlane();
@@ -248,7 +248,7 @@ void RenderQueueBuilder::drawCanvas(const Canvas& canvas, const Camera* camera,
     }
     if (!camera) return;
     const float pixelsPerUnit =
-        static_cast<float>(queue.viewportHeight) / (2.0f * camera->orthographicSize());
+        static_cast<float>(queue.viewportHeight) / (2.0f * camera->viewHalfHeight());
     drawElement(*root, rootRect, canvas.transform().localToWorldMatrix(), pixelsPerUnit, false);
 }
 

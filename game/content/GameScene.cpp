@@ -18,6 +18,8 @@ namespace {
 // Seen from above the far corner, so the two walled sides are at the back.
 constexpr glm::vec3 kCameraAngles{30.0f, 225.0f, 0.0f};
 constexpr float kCameraDistance = 30.0f;
+constexpr float kCameraViewScale = 1.5f;
+constexpr float kCameraMinAspect = 1.3f;
 
 }  // namespace
 
@@ -54,7 +56,12 @@ void BuildGameScene(engine::World& world, const GameContent& content) {
     clock.gameStats = &content.tuning.Game;
     auto& framing = root.AddComponent<CameraManager>();
     framing.cameraPivot = &pivot;
-    framing.mainCamera = &cameraObject.AddComponent<engine::Camera>();
+    auto& camera = cameraObject.AddComponent<engine::Camera>();
+    // The framing gives half the office's side; the lens adds room for the
+    // walls, the figures and their bubbles, and keeps the office whole on a
+    // portrait phone.
+    camera.SetViewScale(kCameraViewScale, kCameraMinAspect);
+    framing.mainCamera = &camera;
     framing.positionCurve = engine::Curve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
     framing.sizeCurve = engine::Curve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
     framing.startDelay = 0.3f;
