@@ -25,6 +25,18 @@ build-asan: deps
 bench: build
 	bash scripts/run-benchmarks.sh
 
+# The long soak: 200 games of the random player under the sanitizers.
+SOAK_GAMES ?= 200
+soak: build-asan
+	DESKBOUND_SOAK_GAMES=$(SOAK_GAMES) build/asan/tests/test_soak
+
+# Each fuzz target for FUZZ_SECONDS (the acceptance run is FUZZ_SECONDS=600).
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) bash fuzz/run.sh
+
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config git
-    clang clang-format
+    clang clang-format libclang-rt-14-dev
     libsdl2-dev libsdl2-mixer-dev libepoxy-dev
     librecast-dev libglm-dev nlohmann-json3-dev libstb-dev libcli11-dev libfmt-dev
     libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# Runs every bench_* program of a build (default build/release/bench) and
+# writes docs/performance.md: each figure beside its target from
+# bench/targets.json. Benchmarks that do not exist yet are listed as not
+# measured yet. Extra arguments go to every program (e.g.
+# --benchmark_min_time=0.1 for a quick look).
+# Environment: BENCH_DIR (the programs), BENCH_OUT (the table).
+set -uo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+bench_dir=${BENCH_DIR:-$root/build/release/bench}
+out=${BENCH_OUT:-$root/docs/performance.md}
+results=$(mktemp -d)
+trap 'rm -rf "$results"' EXIT
+
+shopt -s nullglob
+programs=("$bench_dir"/bench_*)
+[[ ${#programs[@]} -gt 0 ]] || { echo "run-benchmarks: no bench_* programs in $bench_dir" >&2; exit 1; }
+
+failed=0
+for exe in "${programs[@]}"; do
+    [[ -x "$exe" && -f "$exe" ]] || continue
+    name=${exe##*/}
+    echo "run-benchmarks: $name"
+    if ! "$exe" --benchmark_format=json "$@" >"$results/$name.json" 2>"$results/$name.err"; then
+        echo "run-benchmarks: $name failed:" >&2
+        tail -5 "$results/$name.err" >&2
+        echo "$name" >>"$results/failed.txt"
+        failed=1
+    fi
+done
+
+python3 - "$root/bench/targets.json" "$results" "$out" <<'EOF' || failed=1
+import json, os, sys
+from datetime import date
+
+targets_path, results_dir, out_path = sys.argv[1:4]
+rows = json.load(open(targets_path))["rows"]
+failed = set()
+if os.path.exists(os.path.join(results_dir, "failed.txt")):
+    failed = set(open(os.path.join(results_dir, "failed.txt")).read().split())
+
+# program -> list of benchmark entries; a program whose output does not parse
+# counts as failed.
+runs, context = {}, None
+for f in sorted(os.listdir(results_dir)):
+    if not f.endswith(".json"):
+        continue
+    program = f[:-5]
+    try:
+        data = json.load(open(os.path.join(results_dir, f)))
+    except ValueError:
+        failed.add(program)
+        continue
+    context = context or data.get("context")
+    runs[program] = [b for b in data.get("benchmarks", []) if b.get("run_type", "iteration") == "iteration"]
+
+TO_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+
+def find(program, name):
+    for b in runs.get(program, []):
+        if b["name"] == name or b["name"].startswith(name + "/"):
+            return b
+    return None
+
+def value(b, figure, unit):
+    if figure in ("real_time", "cpu_time"):
+        seconds = b[figure] * TO_SECONDS[b.get("time_unit", "ns")]
+        return seconds / TO_SECONDS[unit] if unit in TO_SECONDS else seconds
+    return b.get(figure)
+
+def shown(v, unit):
+    if v is None:
+        return "?"
+    text = f"{v:.3g}" if abs(v) < 1000 else f"{v:,.0f}"
+    return f"{text} {unit}".strip() if unit != "x" else f"{text}x"
+
+used = set()
+table, met, missed, unmeasured = [], 0, 0, 0
+for r in rows:
+    program, unit = r["program"], r.get("unit", "")
+    b = find(program, r["benchmark"])
+    status, fig, ratio = "", None, ""
+    if b is None:
+        status = "failed to run" if program in failed else "not measured yet"
+        unmeasured += 1
+    elif b.get("error_occurred"):
+        status = "error: " + b.get("error_message", "")
+        used.add((program, b["name"]))
+        unmeasured += 1
+    else:
+        used.add((program, b["name"]))
+        fig = value(b, r["figure"], unit)
+        if "over" in r:
+            o = find(program, r["over"])
+            if o is None or o.get("error_occurred"):
+                fig, status = None, "not measured yet"
+            else:
+                used.add((program, o["name"]))
+                fig = value(b, r["figure"], "s") / value(o, r["figure"], "s")
+    target = r.get("target")
+    bound = r.get("bound", "report")
+    if fig is None and not status:
+        status = f"no figure '{r['figure']}'"
+    if fig is not None and bound != "report":
+        # The share of the budget used: below 1 meets the target.
+        share = fig / target if bound == "max" else (target / fig if fig else float("inf"))
+        ratio = f"{share:.2f}"
+        ok = share <= 1.0
+        met, missed = met + ok, missed + (not ok)
+        status = "meets" if ok else "**misses**"
+    elif fig is not None:
+        status = "reported"
+    target_text = "report" if bound == "report" else ("<= " if bound == "max" else ">= ") + shown(target, unit)
+    table.append(f"| {r['issue']} | {r['what']} | {shown(fig, unit) if fig is not None else '-'} | "
+                 f"{target_text} | {ratio or '-'} | {status} |")
+
+others = []
+for program in sorted(runs):
+    for b in runs[program]:
+        if (program, b["name"]) in used:
+            continue
+        if b.get("error_occurred"):
+            others.append(f"| {program} | {b['name']} | error: {b.get('error_message', '')} | |")
+            continue
+        counters = {k: v for k, v in b.items() if k not in (
+            "name", "family_index", "per_family_instance_index", "run_name", "run_type",
+            "repetitions", "repetition_index", "threads", "iterations", "real_time", "cpu_time",
+            "time_unit", "label") and isinstance(v, (int, float))}
+        extra = ", ".join(f"{k} {v:.4g}" for k, v in counters.items())
+        others.append(f"| {program} | {b['name']} | {b['real_time']:.4g} {b['time_unit']} | {extra} |")
+
+ctx = context or {}
+lines = [
+    "# Performance",
+    "",
+    "Written by `make bench` (scripts/run-benchmarks.sh) from every benchmark in `bench/`;",
+    "the targets come from the issues, kept in `bench/targets.json`. The ratio is the share of",
+    "the target used (figure over target; for an \"at least\" target, target over figure), so",
+    "below 1 meets it. CI builds the benchmarks but does not time them: these figures are from",
+    "the machine below.",
+    "",
+    f"Measured {ctx.get('date', date.today().isoformat())} on {ctx.get('num_cpus', '?')} CPUs at "
+    f"{ctx.get('mhz_per_cpu', '?')} MHz (load average "
+    f"{', '.join(f'{x:.1f}' for x in ctx.get('load_avg', [])) or '?'}); "
+    f"{met} targets met, {missed} missed, {unmeasured} not measured.",
+    "",
+    "| issue | what | figure | target | ratio | |",
+    "|---|---|---|---|---|---|",
+    *table,
+]
+if others:
+    lines += ["", "## Other figures", "", "| program | benchmark | time | counters |", "|---|---|---|---|", *others]
+if failed:
+    lines += ["", "Programs that failed to run: " + ", ".join(sorted(failed)) + "."]
+os.makedirs(os.path.dirname(out_path), exist_ok=True)
+with open(out_path, "w") as f:
+    f.write("\n".join(lines) + "\n")
+print(f"run-benchmarks: wrote {out_path}: {met} met, {missed} missed, {unmeasured} not measured")
+EOF
+exit $failed
