@@ -83,8 +83,16 @@ int RunHeadless(const Options& o) {
         if (o.seconds && world.clock().time() + 1e-9 >= *o.seconds) break;
         if (o.days && recorder.dayEnds() >= *o.days) break;
         if (o.untilGameOver && recorder.losses() > 0) break;
-        if (!hasLimit && !o.untilGameOver) {
-            if (player ? player->finished() : (!scripted || scripted->finished())) break;
+        // A player that has stopped for good ends the run: nothing more will happen.
+        if (player && player->finished()) break;
+        const bool scriptDone = !scripted || scripted->finished();
+        if (!player && !hasLimit && !o.untilGameOver && scriptDone) break;
+        // After a loss no day ends any more: a day limit can no longer be met
+        // unless somebody presses play again.
+        if (o.days && !player && scriptDone && recorder.losses() > 0 &&
+            world.scenes().activeSceneIndex() == 1 &&
+            recorder.gamesStarted() == recorder.losses()) {
+            break;
         }
     }
     if (traceFile.is_open()) traceFile.flush();

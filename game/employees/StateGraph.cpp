@@ -1,12 +1,8 @@
 #include "game/employees/StateGraph.h"
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
-#include <nlohmann/json.hpp>
-
-#include "game/core/TuningError.h"
+#include "game/core/JsonRecordFile.h"
 #include "game/employees/LeaveAction.h"
 #include "game/employees/LeaveDecision.h"
 #include "game/employees/ProcrastinateAction.h"
@@ -19,34 +15,18 @@
 namespace game {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = JsonRecordFile::Json;
 
 std::string Shown(const Json& value) {
-    std::string text = value.dump();
-    constexpr std::size_t kMax = 40;
-    if (text.size() > kMax) text = text.substr(0, kMax) + "...";
-    return text;
+    return JsonRecordFile::Shown(value);
 }
 
-class GraphReader {
+// The graph's nested records, on top of the shared record reader, which has
+// already checked the file's own two fields.
+class GraphReader : public JsonRecordFile {
 public:
-    explicit GraphReader(const std::filesystem::path& file) : label_(file.string()) {}
-
-    [[noreturn]] void Fail(const std::string& field, const std::string& rule) const {
-        throw TuningError(label_ + ": " + field + ": " + rule);
-    }
-
-    Json Parse(const std::filesystem::path& file) const {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) throw TuningError(label_ + ": cannot be opened");
-        std::stringstream text;
-        text << in.rdbuf();
-        try {
-            return Json::parse(text.str());
-        } catch (const Json::parse_error& e) {
-            throw TuningError(label_ + ": does not parse: " + e.what());
-        }
-    }
+    explicit GraphReader(const std::filesystem::path& file)
+        : JsonRecordFile(file, {"initialState", "states"}) {}
 
     // Only these keys, and every required one.
     void CheckKeys(const Json& object, const std::string& where,
@@ -70,9 +50,6 @@ public:
         }
         return value.get<std::string>();
     }
-
-private:
-    std::string label_;
 };
 
 }  // namespace
@@ -117,8 +94,7 @@ std::unique_ptr<Decision> StateGraph::MakeDecision(std::string_view kind) {
 
 std::shared_ptr<const StateGraph> StateGraph::Load(const std::filesystem::path& file) {
     const GraphReader reader(file);
-    const Json root = reader.Parse(file);
-    reader.CheckKeys(root, "(file)", {"initialState", "states"});
+    const Json& root = reader.root();
     // Error paths read like the file: states[2].transitions[0].trueState
 
     const Json& states = root.at("states");

@@ -7,6 +7,8 @@
 
 #include <fmt/core.h>
 
+#include "engine/core/OneLine.h"
+
 namespace game {
 namespace {
 
@@ -62,7 +64,7 @@ Script ParseScript(std::string_view text, std::string name) {
         std::string_view line = text.substr(0, nl);
         text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
         ++lineNo;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (const auto hash = line.find('#'); hash != std::string_view::npos) {
             line = line.substr(0, hash);
         }
@@ -70,7 +72,7 @@ Script ParseScript(std::string_view text, std::string name) {
         if (w.empty()) continue;
 
         auto fail = [&](const std::string& why) {
-            throw ScriptError(fmt::format("{}:{}: {}", script.name, lineNo, why));
+            throw ScriptError(engine::OneLine(fmt::format("{}:{}: {}", script.name, lineNo, why)));
         };
         ScriptAction a;
         a.line = lineNo;

@@ -29,7 +29,7 @@ TEST(StateGraphTest, BadGraphsStopWithOneLineNamingFileFieldAndRule) {
         std::string text, expected;
     };
     const Case cases[] = {
-        {"{", "does not parse"},
+        {"{", "invalid JSON"},
         {R"({"initialState": "W", "states": []})", "states: must be a list of at least one"},
         {R"({"initialState": "X", "states": [{"name": "W", )" + ok + "}]}",
          "initialState: no state named \"X\""},
