@@ -65,11 +65,10 @@ int RunHeadless(const Options& o) {
     audio.SetListener([&recorder](std::string_view name) { recorder.RecordSound(name); });
     game::AutoPlayer* player = players.autoPlayer;
     game::ScriptPlayer* scripted = players.script;
-    const bool hasLimit = o.seconds || o.days;
-    if (!player && !scripted && !hasLimit && !o.untilGameOver) {
+    if (!player && !scripted && !o.seconds) {
         std::fprintf(stderr,
-                     "deskbound: no player and nothing to wait for: stopping after one frame "
-                     "(add --autoplay, --script, --seconds or --days)\n");
+                     "deskbound: nobody presses Play, so nothing will happen: stopping after one "
+                     "frame (add --autoplay, --script or --seconds)\n");
     }
 
     int status = 0;
@@ -85,21 +84,23 @@ int RunHeadless(const Options& o) {
         if (o.untilGameOver && recorder.losses() > 0) break;
         // A player that has stopped for good ends the run: nothing more will happen.
         if (player && player->finished()) break;
-        const bool scriptDone = !scripted || scripted->finished();
-        if (!player && !hasLimit && !o.untilGameOver && scriptDone) break;
-        // After a loss no day ends any more: a day limit can no longer be met
-        // unless somebody presses play again.
-        if (o.days && !player && scriptDone && recorder.losses() > 0 &&
-            world.scenes().activeSceneIndex() == 1 &&
-            recorder.gamesStarted() == recorder.losses()) {
-            break;
+        // With no one left to press a button, only a running game still moves:
+        // days end there, but never at the menu or after a loss.
+        if (!player && (!scripted || scripted->finished()) && !o.seconds) {
+            const bool gameRunning = world.scenes().activeSceneIndex() == 1 &&
+                                     recorder.losses() < recorder.gamesStarted();
+            if (!gameRunning || (!o.days && !o.untilGameOver)) break;
         }
     }
     if (traceFile.is_open()) traceFile.flush();
-    if (o.summary) {
-        nlohmann::ordered_json summary = game::MakeRunSummary(world, recorder);
-        summary["seed"] = seed;
-        std::printf("%s\n", summary.dump().c_str());
+    // Always one line of JSON: the short form, or with --summary the whole
+    // final state with the screen's labels.
+    nlohmann::ordered_json summary = game::MakeRunSummary(world, recorder);
+    summary["seed"] = seed;
+    if (!o.summary) {
+        summary.erase("labels");
+        summary.erase("panels");
     }
+    std::printf("%s\n", summary.dump().c_str());
     return status;
 }

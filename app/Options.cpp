@@ -20,7 +20,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--script", o.script, "Play the actions of a script file")
         ->check(CLI::ExistingFile);
     cli.add_option("--trace", o.trace, "Write one JSON object a line for every game event");
-    cli.add_flag("--summary", o.summary, "Print the final state as one JSON object");
+    cli.add_flag("--summary", o.summary, "Print the whole final state, with the labels on screen");
     cli.add_option("--data", o.dataDir, "Folder of tuning, state-graph and settings files")
         ->check(CLI::ExistingDirectory);
     cli.add_option("--store-dir", o.storeDir,

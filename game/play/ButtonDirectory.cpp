@@ -21,19 +21,27 @@ engine::Button* childButton(engine::GameObject* panel, std::string_view path) {
     return t ? t->gameObject().GetComponent<engine::Button>() : nullptr;
 }
 
+// The names of a bubble's buttons, in the directory's order.
+constexpr std::string_view kBubbleButtons[] = {"force-work", "fire", "request-accept",
+                                               "request-decline"};
+
+engine::Button* employeeButton(const EmployeeUIController& bubble, std::string_view name) {
+    if (name == "force-work") return childButton(bubble.forceWork.get(), "Button");
+    if (name == "fire") return childButton(bubble.fire.get(), "Button");
+    if (name == "request-accept") return childButton(bubble.answerRequest.get(), "Accept");
+    if (name == "request-decline") return childButton(bubble.answerRequest.get(), "Decline");
+    return nullptr;
+}
+
 void employeeButtons(const EmployeeController& e, int number,
                      std::vector<ButtonDirectory::Entry>& out) {
     const EmployeeUIController* bubble = e.EmployeeUIController();
     if (!bubble) return;
     const std::string prefix = "employee " + std::to_string(number) + " ";
-    const std::pair<const char*, engine::Button*> buttons[] = {
-        {"force-work", childButton(bubble->forceWork.get(), "Button")},
-        {"fire", childButton(bubble->fire.get(), "Button")},
-        {"request-accept", childButton(bubble->answerRequest.get(), "Accept")},
-        {"request-decline", childButton(bubble->answerRequest.get(), "Decline")},
-    };
-    for (const auto& [name, button] : buttons) {
-        if (button) out.push_back({prefix + name, button});
+    for (std::string_view name : kBubbleButtons) {
+        if (engine::Button* button = employeeButton(*bubble, name)) {
+            out.push_back({prefix + std::string(name), button});
+        }
     }
 }
 
@@ -45,8 +53,7 @@ void ButtonDirectory::Refresh(engine::World& world) {
     overlay_ = world.FindObjectOfType<AdvertOverlay>(true);
 }
 
-std::vector<ButtonDirectory::Entry> ButtonDirectory::All() const {
-    std::vector<Entry> out;
+void ButtonDirectory::screenButtons(std::vector<Entry>& out) const {
     auto add = [&out](const char* name, engine::Button* b) {
         if (b) out.push_back({name, b});
     };
@@ -66,6 +73,11 @@ std::vector<ButtonDirectory::Entry> ButtonDirectory::All() const {
     if (const AdvertOverlay* overlay = overlay_.get()) {
         add("advert-close", overlay->closeButton.get());
     }
+}
+
+std::vector<ButtonDirectory::Entry> ButtonDirectory::All() const {
+    std::vector<Entry> out;
+    screenButtons(out);
     // Only in a game: asking the coordinator elsewhere would log its warning.
     if (hud_) {
         if (EmployeeManager* roster = GameMetaManager::Employee()) {
@@ -81,7 +93,31 @@ std::vector<ButtonDirectory::Entry> ButtonDirectory::All() const {
 }
 
 engine::Button* ButtonDirectory::Find(std::string_view name) const {
-    for (const Entry& e : All()) {
+    // An employee's button is looked up on its own: players ask for them one
+    // by one, and listing every bubble for each question grows with the
+    // square of the staff.
+    constexpr std::string_view kEmployee = "employee ";
+    if (name.substr(0, kEmployee.size()) == kEmployee) {
+        name.remove_prefix(kEmployee.size());
+        const std::size_t space = name.find(' ');
+        int number = 0;
+        const char* end = name.data() + (space == std::string_view::npos ? name.size() : space);
+        if (space == std::string_view::npos ||
+            std::from_chars(name.data(), end, number).ptr != end) {
+            return nullptr;
+        }
+        EmployeeManager* roster = hud_ ? GameMetaManager::Employee() : nullptr;
+        if (!roster || number < 1 || number > static_cast<int>(roster->HireOrder().size())) {
+            return nullptr;
+        }
+        const EmployeeController* e =
+            roster->HireOrder()[static_cast<std::size_t>(number - 1)].get();
+        const EmployeeUIController* bubble = e ? e->EmployeeUIController() : nullptr;
+        return bubble ? employeeButton(*bubble, name.substr(space + 1)) : nullptr;
+    }
+    std::vector<Entry> screen;
+    screenButtons(screen);
+    for (const Entry& e : screen) {
         if (e.name == name) return e.button;
     }
     return nullptr;

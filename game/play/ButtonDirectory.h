@@ -41,6 +41,8 @@ public:
     [[nodiscard]] std::vector<Entry> All() const;
 
 private:
+    void screenButtons(std::vector<Entry>& out) const;
+
     engine::Ref<MainMenuUIController> menu_;
     engine::Ref<GameUIController> hud_;
     engine::Ref<AdvertOverlay> overlay_;

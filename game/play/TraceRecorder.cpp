@@ -110,12 +110,6 @@ void TraceRecorder::attachToGame(GameMetaManager& g) {
         });
     }
     if (EmployeeManager* roster = GameMetaManager::Employee()) {
-        roster->OnRageWindow.Add(*this, [this] {
-            trace_->Record("rage", {{"employee", lastAnswered_}, {"path", "window"}});
-        });
-        roster->OnRageDestroy.Add(*this, [this] {
-            trace_->Record("rage", {{"employee", lastAnswered_}, {"path", "smash"}});
-        });
         roster->OnEmployeeCreated.Add(*this, [this, roster] {
             const auto& hired = roster->HireOrder();
             if (hired.empty() || !hired.back()) return;
@@ -151,9 +145,13 @@ void TraceRecorder::watchEmployee(EmployeeController& e, int number) {
         }
     });
     if (EmployeeUIController* bubble = e.EmployeeUIController()) {
-        bubble->OnRequestAnswered.Add(*this, [this, number](bool accepted) {
-            lastAnswered_ = number;
-            trace_->Record("request_answer", {{"employee", number}, {"accepted", accepted}});
+        // Subscribed after the controller's own handler, so the mood already
+        // carries the answer's effect.
+        bubble->OnRequestAnswered.Add(*this, [this, number, ref](bool accepted) {
+            const EmployeeStateController* mood = ref ? ref->EmployeeStateController() : nullptr;
+            trace_->Record("request_answer", {{"employee", number},
+                                              {"accepted", accepted},
+                                              {"happiness", mood ? mood->Happiness() : 0.0f}});
         });
         bubble->OnFired.Add(*this, [this, number] {
             trace_->Record("fired", {{"employee", number}});
@@ -180,19 +178,30 @@ void TraceRecorder::pollEmployees() {
         const EmployeeStateController* mood = e->EmployeeStateController();
         const State* state = mood ? mood->currentState() : nullptr;
         const std::string& name = state ? state->name() : seen.state;
-        if (name == seen.state) continue;
-        trace_->Record("state", {{"employee", number}, {"from", seen.state}, {"to", name}});
-        const bool asks =
-            state && std::any_of(state->actions.begin(), state->actions.end(), [](const Action* a) {
-                return dynamic_cast<const RequestAction*>(a);
-            });
-        if (asks) {
-            const bool raise = e->NextRequest == EmployeeController::RequestType::PayRaise;
-            trace_->Record("request", {{"employee", number},
-                                       {"kind", raise ? "pay_raise" : "holidays"},
-                                       {"value", e->RequestValue}});
+        if (name != seen.state) {
+            trace_->Record("state", {{"employee", number},
+                                     {"from", seen.state},
+                                     {"to", name},
+                                     {"happiness", mood ? mood->Happiness() : 0.0f}});
+            const bool asks = state && std::any_of(state->actions.begin(), state->actions.end(),
+                                                   [](const Action* a) {
+                                                       return dynamic_cast<const RequestAction*>(a);
+                                                   });
+            if (asks) {
+                const bool raise = e->NextRequest == EmployeeController::RequestType::PayRaise;
+                trace_->Record("request", {{"employee", number},
+                                           {"kind", raise ? "pay_raise" : "holidays"},
+                                           {"value", e->RequestValue}});
+            }
+            seen.state = name;
         }
-        seen.state = name;
+        // The roster's rage events name nobody, and the window's comes only
+        // with the jump: the employee's own flag says who and which way.
+        if (e->releasing() && !seen.raged) {
+            seen.raged = true;
+            trace_->Record("rage",
+                           {{"employee", number}, {"path", e->raging() ? "smash" : "window"}});
+        }
     }
 }
 

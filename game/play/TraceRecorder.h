@@ -63,11 +63,11 @@ private:
     bool expanded_ = false;
     bool lostThisDay_ = false;
     int lastHireCost_ = 0;
-    int lastAnswered_ = 0;  // the employee whose request was answered last
     bool advertShown_ = false;
     // What was last seen of each employee hired in this game, by hire number - 1.
     struct Seen {
         std::string state;
+        bool raged = false;
         bool gone = false;
     };
     std::vector<Seen> seen_;

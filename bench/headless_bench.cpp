@@ -1,0 +1,165 @@
+// Headless play at the shipped tuning: how much game time a second of wall
+// time buys with an automatic player in a grown office, and what one frame
+// costs. The office is grown and staffed from the outside first (expanding
+// and hiring through the game's own managers), then the player plays on.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "engine/app/Runtime.h"
+#include "engine/audio/NullAudioDevice.h"
+#include "engine/core/KeyValueStore.h"
+#include "engine/core/RecordingUrlOpener.h"
+#include "engine/core/ScopedLogCapture.h"
+#include "engine/nav/NavSystem.h"
+#include "game/content/GameScene.h"
+#include "game/core/GameMetaManager.h"
+#include "game/core/MoneyManager.h"
+#include "game/hiring/EmployeeManager.h"
+#include "game/office/OfficeManager.h"
+#include "game/play/AutoPlayer.h"
+#include "game/play/GameSetup.h"
+#include "game/play/TraceRecorder.h"
+
+namespace {
+
+using game::AutoPlayer;
+
+struct Setup {
+    AutoPlayer::Policy policy;
+    int size;
+    int staff;
+    double dt;
+    bool traced;  // the trace built and handed to a sink that drops it
+};
+
+// One run as `deskbound --headless --autoplay POLICY` plays it, grown to its
+// size and staff before anything is measured.
+class HeadlessGame {
+public:
+    explicit HeadlessGame(const Setup& s) : runtime_(11) {
+        engine::World& world = runtime_.world();
+        world.clock().SetFixedStep(s.dt);
+        world.clock().SetTickBase(11u * 7919u);
+        store_ = std::filesystem::temp_directory_path() /
+                 ("deskbound-bench-" + std::to_string(::getpid()));
+        game::GameDevices devices;
+        devices.audio = std::make_unique<engine::NullAudioDevice>();
+        devices.urls = std::make_unique<engine::RecordingUrlOpener>();
+        devices.store = std::make_unique<engine::KeyValueStore>(store_);
+        game::InstallGame(runtime_, game::LoadGameData(DESKBOUND_DATA_DIR), std::move(devices),
+                          /*headless=*/true);
+
+        engine::GameObject& driver = world.CreateGameObject("HeadlessDriver");
+        world.DontDestroyOnLoad(driver);
+        game::Trace::Sink sink;
+        if (s.traced) sink = [this](std::string_view line) { bytes_ += line.size(); };
+        auto& recorder = driver.AddComponent<game::TraceRecorder>(std::move(sink));
+        recorder_ = &recorder;
+        driver.AddComponent<AutoPlayer>(s.policy, 11, /*replay=*/true, &recorder);
+
+        // careful presses Play within a second; random may wander the menu
+        // for a while, and is let into the game as its Play button would.
+        auto inGame = [&world] { return world.FindObjectOfType<game::GameMetaManager>(); };
+        while (!inGame() && world.clock().time() < 5) runtime_.RunFrame();
+        if (!inGame()) world.scenes().LoadScene(game::kGameSceneIndex);
+        while (!inGame() && world.clock().time() < 10) runtime_.RunFrame();
+        if (!inGame()) throw std::runtime_error("the game scene did not start");
+        game::OfficeManager& office = *game::GameMetaManager::Office();
+        game::MoneyManager& money = *game::GameMetaManager::Money();
+        while (office.CurrentSize() < s.size) {
+            money.AddMoney(office.GetExpandCost());
+            office.TryExpand();
+        }
+        // Every desk placed and the walkable mesh rebuilt.
+        const double built = world.clock().time() + 0.1 * (2 * s.size) + 1.0;
+        while (world.clock().time() < built) runtime_.RunFrame();
+        game::EmployeeManager& roster = *game::GameMetaManager::Employee();
+        for (int i = 0; i < s.staff; ++i) roster.TryCreateNewEmployee(1, 0.85f);
+        // Half-way to the next step: solvent, but not growing while measured.
+        money.AddMoney(office.GetExpandTarget() / 2 - money.CurrentMoney());
+        // Let everyone reach a desk and fall into their routines.
+        const double settled = world.clock().time() + 10.0;
+        while (world.clock().time() < settled) runtime_.RunFrame();
+        staffAtStart_ = roster.CurrentEmployees();
+    }
+
+    ~HeadlessGame() {
+        std::error_code ec;
+        std::filesystem::remove_all(store_, ec);
+    }
+
+    void Frame() { runtime_.RunFrame(); }
+    [[nodiscard]] double GameTime() { return runtime_.world().clock().time(); }
+    [[nodiscard]] int staffAtStart() const { return staffAtStart_; }
+    [[nodiscard]] int Staff() const {
+        const game::EmployeeManager* roster = game::GameMetaManager::Employee();
+        return roster ? roster->CurrentEmployees() : 0;
+    }
+    [[nodiscard]] int Size() const {
+        const game::OfficeManager* office = game::GameMetaManager::Office();
+        return office ? office->CurrentSize() : 0;
+    }
+    [[nodiscard]] int Losses() const { return recorder_->losses(); }
+    [[nodiscard]] std::uint64_t Records() const { return recorder_->trace().recordCount(); }
+
+private:
+    engine::ScopedLogCapture quiet_;
+    engine::Runtime runtime_;
+    std::filesystem::path store_;
+    game::TraceRecorder* recorder_ = nullptr;
+    std::size_t bytes_ = 0;
+    int staffAtStart_ = 0;
+};
+
+// Plays two minutes of game time (six days at the shipped day length).
+void PlayTwoMinutes(benchmark::State& state, Setup s) {
+    std::unique_ptr<HeadlessGame> made;
+    try {
+        made = std::make_unique<HeadlessGame>(s);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    HeadlessGame& game = *made;
+    const double start = game.GameTime();
+    for (auto _ : state) game.Frame();
+    const double played = game.GameTime() - start;
+    state.counters["times_real_time"] = benchmark::Counter(played, benchmark::Counter::kIsRate);
+    state.counters["game_seconds"] = played;
+    state.counters["size"] = game.Size();
+    state.counters["staff"] = game.staffAtStart();
+    state.counters["staff_at_end"] = game.Staff();
+    state.counters["losses"] = game.Losses();
+    state.counters["records"] = static_cast<double>(game.Records());
+}
+
+constexpr double kDefaultStep = 1.0 / 60.0;
+constexpr double kCoarseStep = 0.1;
+
+void Register(const std::string& name, const Setup& s) {
+    benchmark::RegisterBenchmark(name.c_str(), PlayTwoMinutes, s)
+        ->Iterations(static_cast<benchmark::IterationCount>(120.0 / s.dt + 0.5))
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
+}
+
+// The figures first at the default step, which is what the target is about.
+[[maybe_unused]] const int kRegistered = [] {
+    using P = AutoPlayer::Policy;
+    Register("BM_HeadlessGame/careful/size:8/step:1_60", {P::Careful, 8, 20, kDefaultStep, false});
+    Register("BM_HeadlessGame/careful/size:8/step:0.1", {P::Careful, 8, 20, kCoarseStep, false});
+    Register("BM_HeadlessGame/random/size:12/step:1_60", {P::Random, 12, 40, kDefaultStep, false});
+    Register("BM_HeadlessGame/random/size:12/step:0.1", {P::Random, 12, 40, kCoarseStep, false});
+    // One frame's cost is the same run's time per iteration; with the trace
+    // written it shows what the records cost.
+    Register("BM_HeadlessFrame", {P::Careful, 8, 20, kDefaultStep, false});
+    Register("BM_HeadlessFrame/traced", {P::Careful, 8, 20, kDefaultStep, true});
+    return 0;
+}();
+
+}  // namespace

@@ -1,0 +1,123 @@
+// The headless command line: reproducible runs, and failures that stop
+// before anything is played.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "tests/play/PlayRun.h"
+
+namespace play_test {
+namespace {
+
+class CommandLineTest : public ::testing::Test {
+protected:
+    PlayDir dir;
+};
+
+class ReproducibleTest : public CommandLineTest,
+                         public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ReproducibleTest, SameSeedSameBytesOtherSeedOtherBytes) {
+    // Fifteen days at the default step: hires, requests, for most a lose;
+    // the stores kept apart so that no run sees another's result.
+    auto run = [&](const std::string& seed, const std::string& store) {
+        return dir.Run({"--seed", seed, "--autoplay", GetParam(), "--seconds", "30", "--summary",
+                        "--store-dir", (dir.root() / store).string(), "--trace",
+                        (dir.root() / (store + ".jsonl")).string()});
+    };
+    const RunResult a = run("7", "a");
+    const RunResult b = run("7", "b");
+    const RunResult c = run("8", "c");
+    for (const RunResult* r : {&a, &b, &c}) ASSERT_EQ(r->status, 0) << r->err;
+    ASSERT_GE(a.Events("day_end").size(), 2u);
+    ASSERT_FALSE(a.Events("press").empty());
+    EXPECT_TRUE(a.traceText == b.traceText) << "the same run gave two traces";
+    EXPECT_EQ(a.out, b.out) << "the same run gave two summaries";
+    EXPECT_FALSE(a.traceText == c.traceText) << "seeds 7 and 8 gave the same trace";
+}
+
+INSTANTIATE_TEST_SUITE_P(Policies, ReproducibleTest,
+                         ::testing::Values("idle", "greedy", "careful", "random"));
+
+struct BadRun {
+    const char* name;
+    std::vector<std::string> args;    // "{dir}" stands for the test's folder
+    std::string script;               // written to {dir}/play.txt when not empty
+    std::string mentions;             // the error line names this
+    json gameStats = json::object();  // fields overridden in game_stats.json
+};
+
+class BadRunTest : public CommandLineTest, public ::testing::WithParamInterface<BadRun> {};
+
+TEST_P(BadRunTest, OneLineAndStatusTwo) {
+    const BadRun& c = GetParam();
+    if (!c.script.empty()) dir.Script(c.script);
+    dir.Set("game_stats.json", c.gameStats);
+    std::vector<std::string> args;
+    for (std::string a : c.args) {
+        if (const auto at = a.find("{dir}"); at != std::string::npos) {
+            a.replace(at, 5, dir.root().string());
+        }
+        args.push_back(a);
+    }
+    const RunResult r = dir.Run(args);
+    EXPECT_EQ(r.status, 2);
+    ASSERT_FALSE(r.err.empty());
+    EXPECT_EQ(r.err.back(), '\n');
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "more than one line:\n" << r.err;
+    EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_FALSE(std::filesystem::exists(dir.tracePath())) << "nothing may run";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, BadRunTest,
+    ::testing::Values(
+        BadRun{"ScriptLineWithoutTime",
+               {"--script", "{dir}/play.txt"},
+               "at 0 press play\n# fine so far\nat soon press cv-accept\n",
+               "play.txt:3:"},
+        BadRun{"ScriptUnknownButton",
+               {"--script", "{dir}/play.txt"},
+               "at 0 press play\nat 2 press cv-hire\n",
+               "play.txt:2: unknown button 'cv-hire'"},
+        BadRun{"ScriptNoSuchEmployeeButton",
+               {"--script", "{dir}/play.txt"},
+               "at day 1 press employee 0 fire\n",
+               "play.txt:1:"},
+        BadRun{"UnknownPolicy", {"--autoplay", "clever", "--days", "1"}, "", "clever"},
+        BadRun{"MissingDataFolder", {"--data", "{dir}/nowhere", "--days", "1"}, "", "nowhere"},
+        BadRun{"BadTuning",
+               {"--days", "1"},
+               "",
+               "DayDurationInSeconds",
+               {{"DayDurationInSeconds", 0}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommandLineTest, ScriptStopsAtAButtonThatIsNotVisible) {
+    // No CV is pending at 1 s: the panel is hidden.
+    dir.Script("at 0 press play\nat 1 press cv-accept\nat 3 press cv-reject\n");
+    const RunResult r = dir.Run({"--script", (dir.root() / "play.txt").string(), "--seconds", "5"});
+    EXPECT_EQ(r.status, 2);
+    const std::vector<std::string> errors = r.RunnerErrors();
+    ASSERT_EQ(errors.size(), 1u) << r.err;
+    EXPECT_NE(errors[0].find("play.txt:2: button 'cv-accept' is not visible"), std::string::npos)
+        << errors[0];
+    // The run stops there: the play press is traced, nothing after the failure.
+    EXPECT_GE(r.IndexOf("press", {{"button", "play"}}), 0);
+    EXPECT_EQ(r.IndexOf("press", {{"button", "cv-accept"}}), -1);
+    ASSERT_FALSE(r.trace.empty());
+    EXPECT_LT(r.trace.back()["t"].get<double>(), 1.1);
+}
+
+TEST_F(CommandLineTest, NothingToDoStopsAfterOneFrameWithANote) {
+    const RunResult r = dir.Run({"--summary"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.RunnerErrors().size(), 1u) << r.err;
+    const json summary = json::parse(r.out, nullptr, /*allow_exceptions=*/false);
+    EXPECT_EQ(summary.value("frames", -1), 1) << r.out;
+    EXPECT_EQ(summary.value("scene", -1), 0) << r.out;
+}
+
+}  // namespace
+}  // namespace play_test
