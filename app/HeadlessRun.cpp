@@ -11,6 +11,7 @@
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/RecordingUrlOpener.h"
+#include "engine/ui/PointerRouter.h"
 #include "game/core/TuningError.h"
 #include "game/play/AutoPlayer.h"
 #include "game/play/GameSetup.h"
@@ -87,9 +88,13 @@ int RunHeadless(const Options& o) {
         // With no one left to press a button, only a running game still moves:
         // days end there, but never at the menu or after a loss.
         if (!player && (!scripted || scripted->finished()) && !o.seconds) {
+            const auto* router = world.GetService<engine::PointerRouter>();
+            // A press or a scene load still on its way counts as movement.
+            const bool settling =
+                (router && router->pendingEvents() > 0) || world.scenes().pendingLoad().has_value();
             const bool gameRunning = world.scenes().activeSceneIndex() == 1 &&
                                      recorder.losses() < recorder.gamesStarted();
-            if (!gameRunning || (!o.days && !o.untilGameOver)) break;
+            if (!settling && (!gameRunning || (!o.days && !o.untilGameOver))) break;
         }
     }
     if (traceFile.is_open()) traceFile.flush();

@@ -130,9 +130,11 @@ std::string AutoPlayer::chooseInGame(bool greedy) {
             if (e->NextRequest == EmployeeController::RequestType::Holidays) {
                 return who + "request-accept";
             }
-            // A raise is cheap when it costs at most a tenth of the balance.
-            const bool cheap =
-                static_cast<long long>(e->RequestValue) * 10 <= money->CurrentMoney();
+            // A refusal costs the employee twice the happiness of a lost
+            // prompt, often all it has left, so a raise counts as cheap
+            // whenever paying it still leaves a day of running costs.
+            const bool cheap = static_cast<long long>(money->CurrentMoney()) - e->RequestValue >=
+                               office->GetDailyCost();
             return who + (cheap ? "request-accept" : "request-decline");
         }
         if (greedy) continue;

@@ -316,9 +316,14 @@ TEST(TuningLoad, ReadsEveryFieldFromItsFile) {
     EXPECT_EQ(t.CVGeneration.MaxDaysForNextCV, 3);
 }
 
+// The shipped employee records keep the game's defaults, except the two values
+// the balance needs (a hire must cost something, a holiday must not empty the
+// office for most of a game; see docs/balance.md). Any other drift fails here.
 TEST(TuningLoad, ShippedDataLoadsWithTheDefaultEmployeeTuning) {
     const TuningRecords t = LoadTuning(DESKBOUND_TEST_DATA_DIR);
-    const EmployeeStats defaults;
+    EmployeeStats defaults;
+    defaults.HolidayTime = 2;
+    defaults.moneyFactor = 30.0f;
     EXPECT_EQ(t.Employee.MoneyGenerated, defaults.MoneyGenerated);
     EXPECT_EQ(t.Employee.MoneyLostRage, defaults.MoneyLostRage);
     EXPECT_EQ(t.Employee.MoneyLostFly, defaults.MoneyLostFly);

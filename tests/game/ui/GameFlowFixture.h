@@ -82,8 +82,15 @@ protected:
 
         auto content = std::make_shared<GameContent>();
         content->tuning = LoadTuning(DESKBOUND_TEST_DATA_DIR);
+        // What the HUD's texts in these tests follow, pinned so that tuning the
+        // shipped data does not move them.
         content->tuning.Game.DayDurationInSeconds = 1;
         content->tuning.Game.MaxDaysWithNegativeMoney = 1;
+        content->tuning.Game.InitialMoney = 50;
+        content->tuning.Game.OfficeInitialSize = 2;
+        content->tuning.Office.officeExpansionPrices = {0, 0, 0, 150, 600, 1500, 3000};
+        content->tuning.Office.officeExpansionMoneyTarget = {0, 0, 0, 300, 1200, 3000, 6000};
+        content->tuning.Office.officeDailyCost = {0, 0, 10, 30, 90, 200, 350};
         Tune(*content);
         InstallMenuScene(world(), content, LoadGameSettings(DESKBOUND_TEST_DATA_DIR));
         RegisterGameScene(world(), content);
