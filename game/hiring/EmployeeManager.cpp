@@ -36,11 +36,22 @@ OfficeDesk* EmployeeManager::DeskOf(const EmployeeController& employee) const {
     return nullptr;
 }
 
+bool EmployeeManager::heldByAnother(const OfficeDesk& desk, std::size_t except) const {
+    for (std::size_t j = 0; j < desks_.size(); ++j) {
+        if (j != except && desks_[j].get() == &desk) return true;
+    }
+    return false;
+}
+
 void EmployeeManager::ReleaseEmployee(EmployeeController& employeeController) {
     // Compared by address: a destroyed employee reads as none and is never matched.
     for (std::size_t i = 0; i < employeeList_.size(); ++i) {
         if (employeeList_[i].get() != &employeeController) continue;
-        if (OfficeDesk* desk = desks_[i].get()) desk->Filled = false;
+        // An employee on its way out has given its desk up already, and a new
+        // hire may sit there now: freeing it then would let a third one in.
+        if (OfficeDesk* desk = desks_[i].get(); desk && !heldByAnother(*desk, i)) {
+            desk->Filled = false;
+        }
         employeeList_.erase(employeeList_.begin() + static_cast<std::ptrdiff_t>(i));
         desks_.erase(desks_.begin() + static_cast<std::ptrdiff_t>(i));
         return;

@@ -72,6 +72,7 @@ private:
     // The one way onto the roster: the hire that gives `desk` to `employee`
     // lists them together, so that releasing frees exactly that desk.
     void listEmployee(engine::Ref<EmployeeController> employee, OfficeDesk& desk);
+    [[nodiscard]] bool heldByAnother(const OfficeDesk& desk, std::size_t except) const;
 
     std::vector<engine::Ref<EmployeeController>> employeeList_;
     std::vector<engine::Ref<OfficeDesk>> desks_;  // desks_[i] belongs to employeeList_[i]

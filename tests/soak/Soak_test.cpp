@@ -60,30 +60,30 @@ public:
             << "the balance is not the sum of its recorded changes";
         ASSERT_LE(losses_, 1) << "the game was lost twice";
 
+        // A desk is filled exactly when one employee on the roster holds it
+        // (at work or on holiday) and is not on the way out for good (to a
+        // window or the door, which frees it at once, so a new hire may
+        // already sit there).
         const game::EmployeeManager* roster = game::GameMetaManager::Employee();
+        const engine::Transform* door = g->officeGenerator->DoorPoint();
         std::set<const game::OfficeDesk*> held;
         for (const auto& e : roster->EmployeeList()) {
             ASSERT_TRUE(e) << "a removed employee is still on the roster";
             const game::OfficeDesk* desk = roster->DeskOf(*e);
             ASSERT_NE(desk, nullptr);
+            const game::EmployeeMovementController* move = e->EmployeeMovementController();
+            ASSERT_NE(move, nullptr);
+            // Holidays also leave through the door, but keep the desk.
+            const bool leaving =
+                move->windowPoint() != nullptr ||
+                (e->holidayEnd == 0 && move->Target() && move->Target() == door);
+            if (leaving) continue;
+            ASSERT_TRUE(desk->Filled) << "an employee holds a desk that is not filled";
             ASSERT_TRUE(held.insert(desk).second) << "two employees hold one desk";
         }
         for (const auto& desk : g->officeGenerator->DeskList()) {
             if (!desk || !desk->Filled) continue;
-            ASSERT_EQ(held.count(desk.get()), 1u)
-                << "a desk is filled but nobody on the roster holds it";
-        }
-        // A held desk is empty only while its employee is on the way out, to a
-        // window or the door, which frees it at once.
-        for (const auto& e : roster->EmployeeList()) {
-            const game::OfficeDesk* desk = roster->DeskOf(*e);
-            if (desk->Filled) continue;
-            const game::EmployeeMovementController* move = e->EmployeeMovementController();
-            ASSERT_NE(move, nullptr);
-            const bool leaving =
-                move->windowPoint() != nullptr ||
-                (move->Target() && move->Target() == g->officeGenerator->DoorPoint());
-            ASSERT_TRUE(leaving) << "an employee holds a desk that is not filled";
+            ASSERT_EQ(held.count(desk.get()), 1u) << "a desk is filled but nobody holds it";
         }
     }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
+#include "game/office/OfficeDesk.h"
 #include "game/office/WindowPoint.h"
 
 namespace game::testing {
@@ -68,6 +69,28 @@ TEST(HiringTest, GameOverSendsOnlyThoseHeadedToTheirDesksToTheWindows) {
     ASSERT_EQ(game.roster().EmployeeList().size(), 2u);
     EXPECT_EQ(game.roster().EmployeeList()[0].get(), i.get());
     EXPECT_EQ(game.roster().EmployeeList()[1].get(), h.get());
+}
+
+// A jumper gives its desk up when it heads for the window; a new hire may take
+// that desk before the jump ends, and the jumper's release must leave it filled.
+TEST(HiringTest, AJumpersReleaseDoesNotFreeTheDeskOfItsSuccessor) {
+    GameFixture game(3, 1000);
+    EmployeeController* jumper = game.Hire();
+    ASSERT_NE(jumper, nullptr);
+    ASSERT_TRUE(game.SeatAtDesk(*jumper));
+    OfficeDesk* desk = jumper->EmployeeMovementController()->personalOfficeDesk();
+    ASSERT_NE(desk, nullptr);
+    jumper->EmployeeMovementController()->GoToWindow();
+    ASSERT_FALSE(desk->Filled);
+
+    EmployeeController* successor = game.Hire();
+    ASSERT_NE(successor, nullptr);
+    ASSERT_EQ(successor->EmployeeMovementController()->personalOfficeDesk(), desk);
+    game.roster().ReleaseEmployee(*jumper);
+    EXPECT_TRUE(desk->Filled);
+    EXPECT_EQ(game.roster().DeskOf(*successor), desk);
+    game.roster().ReleaseEmployee(*successor);
+    EXPECT_FALSE(desk->Filled);
 }
 
 }  // namespace
