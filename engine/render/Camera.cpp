@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -108,8 +106,12 @@ void Camera::SetViewScale(float viewScale, float minAspect) {
     minAspect_ = std::isfinite(minAspect) && minAspect > 0.0f ? minAspect : 0.0f;
 }
 
+void Camera::SetViewMargin(float worldUnits) {
+    viewMargin_ = std::isnan(worldUnits) ? 0.0f : std::clamp(worldUnits, 0.0f, 1000.0f);
+}
+
 float Camera::viewHalfHeight() const {
-    float halfH = orthographicSize_ * viewScale_;
+    float halfH = orthographicSize_ * viewScale_ + viewMargin_;
     const float a = aspect();
     if (minAspect_ > 0.0f && a > 0.0f && a < minAspect_) halfH *= minAspect_ / a;
     return halfH;

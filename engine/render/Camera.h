@@ -29,12 +29,17 @@ public:
     void SetOrthographicSize(float halfHeight);
 
     // How the authored lens turns the orthographic size into what is seen:
-    // the view's half height is orthographicSize() x viewScale, widened on
-    // screens narrower than minAspect so that the view keeps its width there
-    // (a portrait phone sees as much across as a square screen).
+    // the view's half height is orthographicSize() x viewScale + viewMargin,
+    // widened on screens narrower than minAspect so that the view keeps its
+    // width there (a portrait phone sees as much across as a square screen).
     // viewScale in [0.01, 100]; minAspect >= 0 (0 turns the widening off).
     void SetViewScale(float viewScale, float minAspect = 0.0f);
     [[nodiscard]] float viewScale() const { return viewScale_; }
+    // World units added to the half height whatever the orthographic size:
+    // room for what stands out of the framed area by a fixed amount (walls,
+    // figures, labels above them). 0..1000, clamped; NaN reads as 0.
+    void SetViewMargin(float worldUnits);
+    [[nodiscard]] float viewMargin() const { return viewMargin_; }
     // Half the height of what the camera sees now, in world units.
     [[nodiscard]] float viewHalfHeight() const;
 
@@ -70,6 +75,7 @@ public:
 private:
     float orthographicSize_ = 5.0f;
     float viewScale_ = 1.0f;
+    float viewMargin_ = 0.0f;
     float minAspect_ = 0.0f;
     float near_ = 0.3f;
     float far_ = 1000.0f;

@@ -1,5 +1,7 @@
 #include "game/content/BubbleTemplate.h"
 
+#include <memory>
+#include <string>
 #include <utility>
 
 #include "engine/ui/Button.h"
@@ -7,6 +9,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/content/IconAtlas.h"
+#include "game/content/ScreenBillboard.h"
 #include "game/employees/EmployeeUIController.h"
 #include "game/ui/tweeners/AnchoredPositionTweener.h"
 #include "game/ui/tweeners/LocalScaleTweener.h"
@@ -15,43 +19,93 @@ namespace game {
 namespace {
 
 using engine::Template;
+using Icon = IconAtlas::Icon;
 
-// Canvas units; the world-space canvas scales them down to metres.
-constexpr float kUnitsPerMetre = 100.0f;
+constexpr engine::Color kPanel{1.0f, 1.0f, 1.0f, 0.96f};
+constexpr engine::Color kPanelEdge{0.16f, 0.2f, 0.3f, 0.9f};
+constexpr engine::Color kInk{0.13f, 0.14f, 0.18f, 1.0f};
+constexpr engine::Color kGreen{0.12f, 0.56f, 0.22f, 1.0f};
+constexpr engine::Color kRed{0.84f, 0.13f, 0.1f, 1.0f};
+constexpr engine::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
-Template rect(std::string name, glm::vec2 at, glm::vec2 size) {
+// Screen-canvas units (ScreenSizedCanvas): the bubble reads like the HUD.
+constexpr float kWidth = 360.0f;
+constexpr float kHeight = 290.0f;
+// Just above the head of a figure 0.9 tall.
+constexpr float kAboveFeet = 0.95f;
+
+// An element placed from the bottom centre of its parent, or from its
+// centre when centred.
+Template rect(std::string name, glm::vec2 at, glm::vec2 size, bool fromBottom = false) {
     Template t;
     t.name = std::move(name);
-    t.With<engine::RectTransform>([at, size](engine::RectTransform& r) {
+    t.With<engine::RectTransform>([at, size, fromBottom](engine::RectTransform& r) {
+        if (fromBottom) r.SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
         r.SetAnchoredPosition(at);
         r.SetSizeDelta(size);
     });
     return t;
 }
 
-Template panel(std::string name, engine::Color color) {
-    Template t = rect(std::move(name), {0.0f, 0.0f}, {120.0f, 50.0f});
-    t.active = false;
-    t.With<engine::Image>([color](engine::Image& i) { i.SetColor(color); });
+Template image(std::string name, glm::vec2 at, glm::vec2 size, engine::Color color,
+               std::shared_ptr<const engine::Sprite> sprite = nullptr) {
+    Template t = rect(std::move(name), at, size);
+    t.With<engine::Image>([color, sprite](engine::Image& i) {
+        i.SetColor(color);
+        i.SetSprite(sprite);
+        i.SetRaycastTarget(false);
+    });
     return t;
 }
 
-Template label(std::string name, glm::vec2 at, std::string text = {}) {
-    Template t = rect(std::move(name), at, {120.0f, 30.0f});
-    t.With<engine::Text>([text](engine::Text& l) {
+Template label(std::string name, glm::vec2 at, glm::vec2 size, float fontSize,
+               std::string text = {}, engine::Color color = kInk,
+               engine::Text::Alignment align = engine::Text::Alignment::MiddleCenter,
+               bool fromBottom = false) {
+    Template t = rect(std::move(name), at, size, fromBottom);
+    t.With<engine::Text>([text, fontSize, color, align](engine::Text& l) {
         l.SetText(text);
-        l.SetFontSize(22.0f);
-        l.SetAlignment(engine::Text::Alignment::MiddleCenter);
+        l.SetFontSize(fontSize);
+        l.SetColor(color);
+        l.SetAlignment(align);
         l.SetRaycastTarget(false);
     });
     return t;
 }
 
-Template button(std::string name, glm::vec2 at, std::string text, engine::Color color) {
-    Template t = rect(std::move(name), at, {56.0f, 40.0f});
+// A bordered card `height` tall, its bottom just above the head.
+Template panel(std::string name, float height) {
+    Template t =
+        rect(std::move(name), {0.0f, 12.0f + height * 0.5f}, {kWidth - 20.0f, height}, true);
+    t.active = false;
+    t.With<engine::Image>([](engine::Image& i) { i.SetColor(kPanelEdge); });
+    t.Child(image("Face", {0.0f, 0.0f}, {kWidth - 28.0f, height - 8.0f}, kPanel));
+    return t;
+}
+
+Template button(std::string name, glm::vec2 at, glm::vec2 size, std::string text,
+                engine::Color color, std::shared_ptr<const engine::Sprite> icon = nullptr) {
+    Template t = rect(std::move(name), at, size);
     t.With<engine::Image>([color](engine::Image& i) { i.SetColor(color); });
     t.With<engine::Button>();
-    t.Child(label("Label", {0.0f, 0.0f}, std::move(text)));
+    const float iconSize = size.y * 0.55f;
+    const float textShift = icon ? iconSize * 0.5f : 0.0f;
+    if (icon) {
+        t.Child(image("Icon", {-size.x * 0.5f + iconSize * 0.5f + 14.0f, 0.0f},
+                      {iconSize, iconSize}, kWhite, std::move(icon)));
+    }
+    t.Child(label("Label", {textShift, 0.0f}, {size.x - 2.0f * textShift - 10.0f, size.y}, 38.0f,
+                  std::move(text), kWhite));
+    return t;
+}
+
+// A panel with its icon and its caption along the top.
+Template captioned(std::string name, float height, Icon icon, std::string caption) {
+    Template t = panel(std::move(name), height);
+    const float top = height * 0.5f;
+    t.Child(image("Icon", {-110.0f, top - 62.0f}, {84.0f, 84.0f}, kWhite, IconAtlas::Sprite(icon)));
+    t.Child(label("Caption", {45.0f, top - 42.0f}, {220.0f, 50.0f}, 38.0f, std::move(caption), kInk,
+                  engine::Text::Alignment::MiddleLeft));
     return t;
 }
 
@@ -65,14 +119,14 @@ void risingPopup(Template& t, glm::vec2 at, bool hideAtEnd) {
             tw.tweenerCurve = engine::Curve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
             tw.duration = BubbleTemplate::kPopupSeconds;
             tw.initialPosition = from;
-            tw.finalPosition = from + glm::vec3(0.0f, 40.0f, 0.0f);
+            tw.finalPosition = from + glm::vec3(0.0f, 90.0f, 0.0f);
         });
 }
 
-Template face(std::string name, engine::Color color) {
-    Template t = rect(std::move(name), {0.0f, 60.0f}, {40.0f, 40.0f});
-    t.With<engine::Image>([color](engine::Image& i) {
-        i.SetColor(color);
+Template face(std::string name, Icon icon) {
+    Template t = rect(std::move(name), {0.0f, 120.0f}, {110.0f, 110.0f}, true);
+    t.With<engine::Image>([icon](engine::Image& i) {
+        i.SetSprite(IconAtlas::Sprite(icon));
         i.SetRaycastTarget(false);
     });
     t.With<Utils::UI::LocalScaleTweener>([](Utils::UI::LocalScaleTweener& tw) {
@@ -89,52 +143,65 @@ Template face(std::string name, engine::Color color) {
 }  // namespace
 
 engine::TemplatePtr BubbleTemplate::Make() {
-    const engine::Color panelColor{1.0f, 1.0f, 1.0f, 0.9f};
-    const engine::Color green{0.15f, 0.75f, 0.25f, 1.0f};
-    const engine::Color red{0.90f, 0.15f, 0.10f, 1.0f};
-
-    Template root = rect("EmployeeBubble", {0.0f, 0.0f}, {160.0f, 120.0f});
+    Template root = rect("EmployeeBubble", {0.0f, 0.0f}, {0.0f, 0.0f});
     root.With<engine::Canvas>([](engine::Canvas& c) {
         c.SetRenderMode(engine::Canvas::RenderMode::WorldSpace);
         c.SetSortingOrder(1);
     });
     root.With<EmployeeUIController>();
-    // The bubble stands above the employee's head.
-    Template body = rect("Body", {0.0f, 0.0f}, {160.0f, 120.0f});
-    body.position = {0.0f, 1.6f, 0.0f};
-    body.scale = glm::vec3(1.0f / kUnitsPerMetre);
+    // Squarely to the camera, the size of the HUD, just above the head.
+    root.scale = glm::vec3(0.005f);
+    root.With<ScreenBillboard>([](ScreenBillboard& b) { b.offset = {0.0f, kAboveFeet, 0.0f}; });
+    // Grows up from its bottom edge.
+    Template body;
+    body.name = "Body";
+    body.With<engine::RectTransform>([](engine::RectTransform& r) {
+        r.SetPivot({0.5f, 0.0f});
+        r.SetSizeDelta({kWidth, kHeight});
+    });
 
-    Template forceWork = panel("ForceWork", panelColor);
-    forceWork.Child(button("Button", {0.0f, 0.0f}, "Work!", green));
+    // Sent back to work, or fired: one big answer each.
+    Template forceWork = captioned("ForceWork", 190.0f, Icon::Sleep, "Slacking!");
+    forceWork.Child(button("Button", {45.0f, -38.0f}, {220.0f, 84.0f}, "To work!", kGreen));
     body.Child(std::move(forceWork));
-    Template fire = panel("Fire", panelColor);
-    fire.Child(button("Button", {0.0f, 0.0f}, "Fire", red));
+    Template fire = captioned("Fire", 190.0f, Icon::Angry, "Raging!");
+    fire.Child(button("Button", {45.0f, -38.0f}, {220.0f, 84.0f}, "Fire", kRed));
     body.Child(std::move(fire));
-    Template payRaise = panel("PayRaise", panelColor);
-    payRaise.Child(label("Amount", {0.0f, 0.0f}));
+    // The requests: what is asked, with Yes and No along the bottom.
+    Template payRaise = captioned("PayRaise", 250.0f, Icon::Coin, "Pay raise?");
+    payRaise.Child(label("Amount", {45.0f, 30.0f}, {220.0f, 70.0f}, 56.0f, {}, kInk,
+                         engine::Text::Alignment::MiddleLeft));
     body.Child(std::move(payRaise));
-    Template holidays = panel("Holidays", panelColor);
-    holidays.Child(label("Days", {0.0f, 0.0f}));
+    Template holidays = captioned("Holidays", 250.0f, Icon::Holidays, "Holidays?");
+    holidays.Child(label("Days", {-5.0f, 30.0f}, {80.0f, 70.0f}, 56.0f, {}, kInk,
+                         engine::Text::Alignment::MiddleRight));
+    holidays.Child(label("Unit", {100.0f, 30.0f}, {110.0f, 70.0f}, 38.0f, "days", kInk,
+                         engine::Text::Alignment::MiddleLeft));
     body.Child(std::move(holidays));
-    Template answer = rect("AnswerRequest", {0.0f, -45.0f}, {120.0f, 40.0f});
+    Template answer = rect("AnswerRequest", {0.0f, 80.0f}, {kWidth - 40.0f, 84.0f}, true);
     answer.active = false;
-    answer.Child(button("Accept", {-30.0f, 0.0f}, "Yes", green));
-    answer.Child(button("Decline", {30.0f, 0.0f}, "No", red));
+    answer.Child(button("Accept", {-80.0f, 0.0f}, {150.0f, 84.0f}, "Yes", kGreen,
+                        IconAtlas::Sprite(Icon::Yes)));
+    answer.Child(
+        button("Decline", {80.0f, 0.0f}, {150.0f, 84.0f}, "No", kRed, IconAtlas::Sprite(Icon::No)));
     body.Child(std::move(answer));
 
     // The money change is hidden by the bubble's own finished callback; the
     // pay-raise amount and the faces hide themselves at the end of their pass.
-    Template money = label("MoneyChange", {0.0f, 50.0f});
-    risingPopup(money, {0.0f, 50.0f}, false);
+    // Signed amounts, so the colour is never the only cue.
+    Template money = label("MoneyChange", {0.0f, 60.0f}, {300.0f, 70.0f}, 60.0f, {}, kInk,
+                           engine::Text::Alignment::MiddleCenter, true);
+    risingPopup(money, {0.0f, 60.0f}, false);
     body.Child(std::move(money));
-    Template feedback = label("PayRaiseFeedback", {0.0f, 80.0f});
-    risingPopup(feedback, {0.0f, 80.0f}, true);
+    Template feedback = label("PayRaiseFeedback", {0.0f, 140.0f}, {300.0f, 70.0f}, 60.0f, {}, kRed,
+                              engine::Text::Alignment::MiddleCenter, true);
+    risingPopup(feedback, {0.0f, 140.0f}, true);
     body.Child(std::move(feedback));
-    body.Child(face("HappyFace", engine::Color{1.0f, 0.85f, 0.1f, 1.0f}));
-    body.Child(face("AngryFace", engine::Color{0.85f, 0.2f, 0.1f, 1.0f}));
+    body.Child(face("HappyFace", Icon::Happy));
+    body.Child(face("AngryFace", Icon::Angry));
     root.Child(std::move(body));
 
-    root.link = [green, red](engine::GameObject& go) {
+    root.link = [](engine::GameObject& go) {
         auto& ui = *go.GetComponent<EmployeeUIController>();
         engine::Transform& t = *go.transform().Find("Body");
         auto obj = [&t](const char* path) { return &t.Find(path)->gameObject(); };
@@ -151,8 +218,10 @@ engine::TemplatePtr BubbleTemplate::Make() {
         ui.moneyBalanceChange = obj("MoneyChange")->GetComponent<Utils::UI::Tweener>();
         ui.happyFace = obj("HappyFace")->GetComponent<Utils::UI::Tweener>();
         ui.angryFace = obj("AngryFace")->GetComponent<Utils::UI::Tweener>();
-        ui.greenColor = green;
-        ui.redColor = red;
+        go.GetComponent<ScreenBillboard>()->extent =
+            go.transform().Find("Body")->gameObject().GetComponent<engine::RectTransform>();
+        ui.greenColor = kGreen;
+        ui.redColor = kRed;
         engine::Ref<EmployeeUIController> bubble(&ui);
         auto bind = [&](const char* path, void (EmployeeUIController::*handler)()) {
             obj(path)->GetComponent<engine::Button>()->onClick().Add(ui, [bubble, handler] {

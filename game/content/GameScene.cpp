@@ -16,10 +16,17 @@ namespace game {
 namespace {
 
 // Seen from above the far corner, so the two walled sides are at the back.
-constexpr glm::vec3 kCameraAngles{30.0f, 225.0f, 0.0f};
+constexpr glm::vec3 kCameraAngles{35.0f, 225.0f, 0.0f};
 constexpr float kCameraDistance = 30.0f;
-constexpr float kCameraViewScale = 1.5f;
-constexpr float kCameraMinAspect = 1.3f;
+// The framed floor fills the view's height; the margin holds the walls and
+// the bubbles above the back row, and the HUD's top bar.
+constexpr float kCameraViewScale = 1.04f;
+constexpr float kCameraViewMargin = 1.05f;
+constexpr float kCameraMinAspect = 1.25f;
+// The view's centre sits this far above the floor's centre (screen up), so
+// the walls rising at the back get the room and the floor is not cut.
+constexpr float kCameraLift = 0.75f;
+constexpr engine::Color kBackground{0.16f, 0.24f, 0.36f, 1.0f};
 
 }  // namespace
 
@@ -42,7 +49,8 @@ void BuildGameScene(engine::World& world, const GameContent& content) {
     cameraObject.SetTag("MainCamera");
     cameraObject.transform().SetLocalEulerAngles(kCameraAngles);
     cameraObject.transform().SetLocalPosition(-cameraObject.transform().forward() *
-                                              kCameraDistance);
+                                                  kCameraDistance +
+                                              cameraObject.transform().up() * kCameraLift);
 
     engine::GameObject& root = world.CreateGameObject("GameManager");
     auto& coordinator = root.AddComponent<GameMetaManager>();
@@ -61,6 +69,8 @@ void BuildGameScene(engine::World& world, const GameContent& content) {
     // walls, the figures and their bubbles, and keeps the office whole on a
     // portrait phone.
     camera.SetViewScale(kCameraViewScale, kCameraMinAspect);
+    camera.SetViewMargin(kCameraViewMargin);
+    camera.SetBackgroundColor(kBackground);
     framing.mainCamera = &camera;
     framing.positionCurve = engine::Curve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
     framing.sizeCurve = engine::Curve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);

@@ -6,8 +6,10 @@
 #include "engine/render/TextureLibrary.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Sprite.h"
+#include "game/content/IconAtlas.h"
 #include "game/ui/GameSettings.h"
 #include "game/ui/GameUIController.h"
+#include "game/ui/SoundSettings.h"
 #include "game/ui/Twitter.h"
 #include "game/ui/UiFactory.h"
 #include "game/ui/tweeners/AnchoredPositionTweener.h"
@@ -30,22 +32,34 @@ constexpr engine::Color kRedBar{0.85f, 0.2f, 0.18f, 1.0f};
 constexpr engine::Color kOrangeBar{0.96f, 0.6f, 0.12f, 1.0f};
 constexpr engine::Color kGreenBar{0.3f, 0.75f, 0.3f, 1.0f};
 
-// Three 1-pixel columns: red, orange, green, the motivation bar's pictures.
+// Three 4-pixel squares side by side: red, orange, green, the motivation
+// bar's pictures. Each sprite takes the middle of its square, so filtering
+// never mixes in its neighbour's colour.
+constexpr int kBarSquare = 4;
+
 void AddBarTexture(engine::World& world) {
     auto* library = world.GetService<engine::TextureLibrary>();
     if (!library || library->IndexOf(kBarTexture) >= 0) return;
+    const engine::Color colours[] = {kRedBar, kOrangeBar, kGreenBar};
     std::vector<std::uint8_t> rgba;
-    for (const engine::Color& c : {kRedBar, kOrangeBar, kGreenBar}) {
-        for (const float v : {c.r, c.g, c.b, c.a}) {
-            rgba.push_back(static_cast<std::uint8_t>(v * 255.0f + 0.5f));
+    for (int y = 0; y < kBarSquare; ++y) {
+        for (const engine::Color& c : colours) {
+            for (int x = 0; x < kBarSquare; ++x) {
+                for (const float v : {c.r, c.g, c.b, c.a}) {
+                    rgba.push_back(static_cast<std::uint8_t>(v * 255.0f + 0.5f));
+                }
+            }
         }
     }
-    library->Set(kBarTexture, 3, 1, std::move(rgba));
+    library->Set(kBarTexture, 3 * kBarSquare, kBarSquare, std::move(rgba));
 }
 
 std::shared_ptr<const engine::Sprite> BarSprite(const char* name, int column) {
-    return engine::Sprite::Create(name, kBarTexture,
-                                  engine::Rect{static_cast<float>(column), 0.0f, 1.0f, 1.0f});
+    constexpr float kInset = kBarSquare / 4.0f;
+    return engine::Sprite::Create(
+        name, kBarTexture,
+        engine::Rect{static_cast<float>(column * kBarSquare) + kInset, kInset,
+                     kBarSquare - 2.0f * kInset, kBarSquare - 2.0f * kInset});
 }
 
 // Each activation plays the element's move once from where it was laid out,
@@ -69,6 +83,7 @@ GameUIController& BuildHud(engine::World& world) {
     // Every reference is set before the HUD's creation step adds its listeners.
     world.BeginConstruction();
     AddBarTexture(world);
+    IconAtlas::Install(world);
 
     engine::GameObject& root = UiFactory::Canvas(world, "HUD", 0);
     auto& hud = root.AddComponent<GameUIController>();
@@ -148,6 +163,9 @@ GameUIController& BuildHud(engine::World& world) {
                                             "Hire", 48, kHire);
     hud.cvRejectButton = &UiFactory::Button(cvGo, "Reject", {0.5f, 0}, {1, 0}, {15, 25}, {-30, 115},
                                             "Reject", 48, kReject);
+
+    // Bottom left, clear of the CV card; its card sits over the office.
+    SoundSettings::Create(root, {0, 0}, {30, 30}, {250, 120});
 
     // The game-over screen covers the office so nothing behind it is pressed.
     engine::Image& over = UiFactory::Panel(root, "GameOver", {0, 0}, {1, 1}, {0, 0}, {0, 0},

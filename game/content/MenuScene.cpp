@@ -8,12 +8,15 @@
 #include "engine/audio/Synthesiser.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
+#include "game/content/BackdropDrift.h"
+#include "game/content/IconAtlas.h"
 #include "game/office/OfficeGenerator.h"
 #include "game/ui/Adcontrol.h"
 #include "game/ui/AdvertOverlay.h"
 #include "game/ui/AudioManager.h"
 #include "game/ui/MainMenuManager.h"
 #include "game/ui/MainMenuUIController.h"
+#include "game/ui/SoundSettings.h"
 #include "game/ui/UiFactory.h"
 
 namespace game {
@@ -38,10 +41,17 @@ constexpr const char* kHowToPlay =
     "Every day the office charges its daily cost. Reach the money target and the office "
     "grows. If your money stays below zero for too many days in a row, the game is over.";
 
-// Seen from above the far corner, like the game's camera, framing five steps.
-constexpr glm::vec3 kCameraAngles{30.0f, 225.0f, 0.0f};
+// Seen from above the far corner, like the game's camera, framing five steps
+// in the band between the title and the buttons.
+constexpr glm::vec3 kCameraAngles{35.0f, 225.0f, 0.0f};
 constexpr float kCameraDistance = 30.0f;
-constexpr float kBackdropHalfHeight = 4.5f;
+constexpr float kBackdropHalfHeight = 5.4f;
+// Screen up from the floor's centre: the walls rise at the back, and the band
+// sits a little below the screen's middle.
+constexpr float kCameraLift = 0.6f;
+// Narrower screens widen the view so the office stays whole across.
+constexpr float kBackdropMinAspect = 0.85f;
+constexpr engine::Color kBackground{0.16f, 0.24f, 0.36f, 1.0f};
 
 // The 17 sounds in the order of the sound kinds; the ambient ones are music.
 void AddSoundPlayer(engine::World& world) {
@@ -106,6 +116,7 @@ void AddAdverts(engine::World& world, const GameSettings& settings) {
 
 void BuildMenuScene(engine::World& world, const GameContent& content) {
     world.BeginConstruction();
+    IconAtlas::Install(world);
 
     // The builder's creation step runs before the menu manager's, which starts the steps.
     engine::GameObject& office = world.CreateGameObject("Office");
@@ -120,8 +131,14 @@ void BuildMenuScene(engine::World& world, const GameContent& content) {
     cameraObject.SetTag("MainCamera");
     cameraObject.transform().SetLocalEulerAngles(kCameraAngles);
     cameraObject.transform().SetLocalPosition(-cameraObject.transform().forward() *
-                                              kCameraDistance);
-    cameraObject.AddComponent<engine::Camera>().SetOrthographicSize(kBackdropHalfHeight);
+                                                  kCameraDistance +
+                                              cameraObject.transform().up() * kCameraLift);
+    auto& camera = cameraObject.AddComponent<engine::Camera>();
+    camera.SetOrthographicSize(kBackdropHalfHeight);
+    camera.SetViewScale(1.0f, kBackdropMinAspect);
+    camera.SetBackgroundColor(kBackground);
+    // A slow sway of the view about the office, so the backdrop lives.
+    pivot.AddComponent<BackdropDrift>();
 
     engine::GameObject& menu = world.CreateGameObject("MainMenu");
     menu.AddComponent<MainMenuManager>().officeGenerator = &generator;
@@ -131,19 +148,22 @@ void BuildMenuScene(engine::World& world, const GameContent& content) {
     if (const auto* settings = world.GetService<GameSettings>()) {
         ui.MoreGame = settings->creditsAddress;
     }
-    UiFactory::Label(canvas, "Title", {0, 1}, {1, 1}, {0, -200}, {0, -40}, "Deskbound", 140,
+    // Title and best result above the office, the buttons below it.
+    UiFactory::Label(canvas, "Title", {0, 1}, {1, 1}, {0, -150}, {0, -25}, "Deskbound", 120,
                      Align::MiddleCenter, engine::Color::white);
-    ui.BestScore = &UiFactory::Label(canvas, "BestScore", {0, 1}, {1, 1}, {0, -290}, {0, -200}, "",
-                                     60, Align::MiddleCenter, engine::Color::white);
-    ui.playButton = &UiFactory::Button(canvas, "Play", {0.5f, 0}, {0.5f, 0}, {-260, 220},
-                                       {260, 340}, "Play", 64, kPlay);
-    ui.howToPlayButton = &UiFactory::Button(canvas, "HowToPlay", {0.5f, 0}, {0.5f, 0}, {-260, 90},
-                                            {-10, 190}, "How to play", 44, kAction);
-    ui.creditsButton = &UiFactory::Button(canvas, "Credits", {0.5f, 0}, {0.5f, 0}, {10, 90},
-                                          {260, 190}, "Credits", 44, kQuiet);
+    ui.BestScore = &UiFactory::Label(canvas, "BestScore", {0, 1}, {1, 1}, {0, -215}, {0, -150}, "",
+                                     48, Align::MiddleCenter, engine::Color{0.85f, 0.9f, 1, 1});
+    ui.playButton = &UiFactory::Button(canvas, "Play", {0.5f, 0}, {0.5f, 0}, {-260, 150},
+                                       {260, 250}, "Play", 64, kPlay);
+    ui.howToPlayButton = &UiFactory::Button(canvas, "HowToPlay", {0.5f, 0}, {0.5f, 0}, {-260, 40},
+                                            {-10, 130}, "How to play", 40, kAction);
+    ui.creditsButton = &UiFactory::Button(canvas, "Credits", {0.5f, 0}, {0.5f, 0}, {10, 40},
+                                          {260, 130}, "Credits", 40, kQuiet);
+    SoundSettings::Create(canvas, {1, 1}, {-250, -120}, {-30, -30});
 
-    engine::Image& panel = UiFactory::Panel(canvas, "HowToPlayPanel", {0.5f, 0.5f}, {0.5f, 0.5f},
-                                            {-700, -450}, {700, 450}, kPaper, true);
+    // Stretched with the screen, so it fits a portrait phone too.
+    engine::Image& panel = UiFactory::Panel(canvas, "HowToPlayPanel", {0.1f, 0.05f}, {0.9f, 0.95f},
+                                            {0, 0}, {0, 0}, kPaper, true);
     ui.howToPlayPanel = &panel.gameObject();
     UiFactory::Label(panel.gameObject(), "Heading", {0, 1}, {1, 1}, {50, -130}, {-50, -30},
                      "How to play", 80, Align::MiddleCenter, kInk);

@@ -5,8 +5,10 @@
 #include <utility>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Mathf.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/nav/NavModifier.h"
+#include "game/content/HingeSwing.h"
 #include "game/content/OfficeLook.h"
 #include "game/office/DoorAnimation.h"
 #include "game/office/DoorPoint.h"
@@ -25,8 +27,15 @@ using engine::NavModifier;
 using engine::Template;
 
 // Local units; a cell spans -0.5 .. 0.5 on x and z.
-constexpr float kWallHeight = 2.0f;
-constexpr float kWallThickness = 0.1f;
+constexpr float kWallHeight = OfficeLook::kWallHeight;
+constexpr float kWallThickness = OfficeLook::kWallThickness;
+
+// Arrivals take the spot's turn: these face what the employee came for.
+glm::quat facing(float yaw) {
+    return engine::Mathf::EulerDegrees({0.0f, yaw, 0.0f});
+}
+constexpr float kFacingWall = -90.0f;  // towards local -x
+constexpr float kFacingDesk = 180.0f;  // towards local -z
 
 Template& withBox(Template& t, NavModifier::Kind kind, glm::vec3 center, glm::vec3 halfExtents) {
     return t.With<NavModifier>([=](NavModifier& m) {
@@ -43,10 +52,11 @@ Template& withOuterWall(Template& t) {
                    {kWallThickness * 0.5f, kWallHeight * 0.5f, 0.5f});
 }
 
-Template marker(std::string name, glm::vec3 position) {
+Template marker(std::string name, glm::vec3 position, glm::quat rotation = glm::quat(1, 0, 0, 0)) {
     Template t;
     t.name = std::move(name);
     t.position = position;
+    t.rotation = rotation;
     return t;
 }
 
@@ -68,11 +78,14 @@ Template makeDesk() {
     Template t;
     t.name = "Desk";
     // The desk fills the back of its cell; the front is the aisle with the chair.
-    withBox(t, NavModifier::Kind::Obstacle, {0.0f, 0.375f, -0.25f}, {0.32f, 0.375f, 0.17f});
+    constexpr float kDeskHalfHeight = OfficeLook::kDeskHeight * 0.5f;
+    withBox(t, NavModifier::Kind::Obstacle, {0.0f, kDeskHalfHeight, -0.25f},
+            {0.32f, kDeskHalfHeight, 0.17f});
     t.With<SetAnimationDesk>();
     t.With<OfficeDesk>();
-    t.Child(marker("WorkSpot", {0.0f, 0.0f, 0.25f}));
-    Template sign = marker("HolidaySign", {0.0f, 0.95f, -0.25f});
+    t.Child(marker("WorkSpot", {0.0f, 0.0f, 0.25f}, facing(kFacingDesk)));
+    // Stood on the desk top, in front of the keyboard, facing the room.
+    Template sign = marker("HolidaySign", {-0.17f, 0.45f, -0.12f}, facing(-10.0f));
     sign.active = false;
     OfficeLook::HolidaySign(sign);
     t.Child(std::move(sign));
@@ -98,16 +111,22 @@ Template makeWallWindow() {
     Template t;
     t.name = "WallWindow";
     withOuterWall(t);
-    Template window = marker("Window", {-0.5f + kWallThickness * 0.5f, 1.2f, 0.0f});
+    Template window =
+        marker("Window", {-0.5f + kWallThickness * 0.5f,
+                          (OfficeLook::kWindowBottom + OfficeLook::kWindowTop) * 0.5f, 0.0f});
     window.With<engine::Animator>([](engine::Animator& a) {
         a.AddState("Close", engine::AnimationClip(0.4f, false));
         a.AddState("Open", engine::AnimationClip(0.4f, false));
     });
     window.With<WindowAnimation>();
+    window.With<HingeSwing>([](HingeSwing& h) {
+        // Swung out, away from the room.
+        h.poses = {{"Open", -75.0f, false}, {"Close", 0.0f, false}};
+    });
     OfficeLook::Window(window);
     t.Child(std::move(window));
     // Just inside the wall, where a raging employee climbs out.
-    Template point = marker("WindowPoint", {-0.15f, 0.0f, 0.0f});
+    Template point = marker("WindowPoint", {-0.15f, 0.0f, 0.0f}, facing(kFacingWall));
     point.With<WindowPoint>();
     t.Child(std::move(point));
     OfficeLook::WallWithWindow(t);
@@ -127,6 +146,10 @@ Template makeDoor() {
                                          {{1.0f, std::string(DoorAnimation::kSwingEndedEvent)}}));
     });
     panel.With<DoorAnimation>();
+    panel.With<HingeSwing>([](HingeSwing& h) {
+        // Into the room and shut again.
+        h.poses = {{std::string(DoorAnimation::kRestState), 0.0f, false}, {"Door", 85.0f, true}};
+    });
     OfficeLook::DoorPanel(panel);
     t.Child(std::move(panel));
     Template point = marker("DoorPoint", {0.0f, 0.0f, 0.0f});
@@ -142,9 +165,17 @@ Template makeBoss() {
     // Placed 0.1 up and turned by 90 degrees: local (x, z) lands on world
     // (z, -x), so the local (+x, -z) quadrant is the world's outer corner.
     withBox(t, NavModifier::Kind::Walkable, {0.0f, -0.15f, 0.0f}, {0.5f, 0.05f, 0.5f});
-    withBox(t, NavModifier::Kind::Obstacle, {0.25f, 0.3f, -0.25f}, {0.2f, 0.4f, 0.2f});
-    withBox(t, NavModifier::Kind::Obstacle, {0.0f, 0.9f, -0.45f}, {0.5f, 1.0f, 0.05f});
-    withBox(t, NavModifier::Kind::Obstacle, {0.45f, 0.9f, 0.0f}, {0.05f, 1.0f, 0.5f});
+    // The boss's desk and chair fill the corner square from kBossDeskMin out.
+    constexpr float kDeskHalf = (0.5f - OfficeLook::kBossDeskMin) * 0.5f;
+    constexpr float kDeskHalfHeight = OfficeLook::kBossDeskHeight * 0.5f;
+    withBox(t, NavModifier::Kind::Obstacle,
+            {0.5f - kDeskHalf, -0.1f + kDeskHalfHeight, -0.5f + kDeskHalf},
+            {kDeskHalf, kDeskHalfHeight, kDeskHalf});
+    constexpr float kHalfWall = kWallHeight * 0.5f;
+    withBox(t, NavModifier::Kind::Obstacle, {0.0f, -0.1f + kHalfWall, -0.45f},
+            {0.5f, kHalfWall, 0.05f});
+    withBox(t, NavModifier::Kind::Obstacle, {0.45f, -0.1f + kHalfWall, 0.0f},
+            {0.05f, kHalfWall, 0.5f});
     OfficeLook::BossCorner(t);
     return t;
 }
@@ -160,7 +191,8 @@ Template makeIdle(std::string name, float depth, float halfWidth, float height,
             {depth * 0.5f, height * 0.5f, halfWidth});
     int n = 0;
     for (float z : spots) {
-        Template point = marker("IdlePoint" + std::to_string(n++), {0.15f, 0.0f, z});
+        Template point =
+            marker("IdlePoint" + std::to_string(n++), {0.15f, 0.0f, z}, facing(kFacingWall));
         point.With<IdlePoint>();
         t.Child(std::move(point));
     }
@@ -179,10 +211,13 @@ OfficeTemplates OfficeTemplates::Make() {
     t.boss = share(makeBoss());
     t.door = share(makeDoor());
     t.idles = {
-        share(makeIdle("CoffeeMachine", 0.24f, 0.2f, 1.3f, {0.0f}, &OfficeLook::CoffeeMachine)),
-        share(makeIdle("Sofa", 0.24f, 0.42f, 0.7f, {-0.22f, 0.22f}, &OfficeLook::Sofa)),
-        share(makeIdle("Plant", 0.2f, 0.15f, 1.1f, {0.0f}, &OfficeLook::Plant)),
-        share(makeIdle("WaterCooler", 0.2f, 0.15f, 1.2f, {0.0f}, &OfficeLook::WaterCooler)),
+        share(makeIdle("CoffeeMachine", 0.24f, 0.2f, OfficeLook::kCoffeeMachineHeight, {0.0f},
+                       &OfficeLook::CoffeeMachine)),
+        share(makeIdle("Sofa", 0.24f, 0.42f, OfficeLook::kSofaHeight, {-0.22f, 0.22f},
+                       &OfficeLook::Sofa)),
+        share(makeIdle("Plant", 0.2f, 0.15f, OfficeLook::kPlantHeight, {0.0f}, &OfficeLook::Plant)),
+        share(makeIdle("WaterCooler", 0.2f, 0.15f, OfficeLook::kWaterCoolerHeight, {0.0f},
+                       &OfficeLook::WaterCooler)),
     };
     return t;
 }

@@ -92,6 +92,9 @@ bool WindowedApp::init(std::string* whyNot) {
     if (!world.GetService<Screen>()) world.SetService(std::make_unique<Screen>());
     if (!world.GetService<PointerRouter>())
         world.SetService(std::make_unique<PointerRouter>(world));
+    // Where scenes put the pictures they paint in code; before the first
+    // scene is built, so its builders find it.
+    if (!world.GetService<TextureLibrary>()) world.SetService(std::make_unique<TextureLibrary>());
     updatePixelSize();
     // The hooks find the router anew each frame, so a replaced one is used.
     runtime_->SetInputHook([&world] {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <stdexcept>
 
@@ -79,6 +80,24 @@ TEST_F(CameraTest, SizesAreValidatedAtTheEdge) {
     Camera& c = bare.world().CreateGameObject("C").AddComponent<Camera>();
     EXPECT_EQ(c.pixelWidth(), engine::Screen::kDefaultWidth);
     EXPECT_EQ(c.pixelHeight(), engine::Screen::kDefaultHeight);
+}
+
+// The lens: scale and margin set the half height; a screen narrower than
+// minAspect widens it so that the width seen stays the same.
+TEST_F(CameraTest, LensScalesAddsItsMarginAndKeepsTheWidthOnNarrowScreens) {
+    camera->SetViewScale(0.5f, 1.5f);
+    camera->SetViewMargin(1.0f);
+    EXPECT_FLOAT_EQ(camera->viewHalfHeight(), 5.0f * 0.5f + 1.0f);
+    camera->transform().SetPosition({0, 0, -10});
+    EXPECT_NEAR(camera->WorldToScreenPoint({0, 3.5f, 0}).y, 0.0f, 1e-3f);
+    // Portrait: half width stays 3.5 x 1.5 at any narrower aspect.
+    world().GetService<engine::Screen>()->SetSize(720, 1280);
+    EXPECT_FLOAT_EQ(camera->viewHalfHeight() * camera->aspect(), 3.5f * 1.5f);
+    EXPECT_NEAR(camera->WorldToScreenPoint({3.5f * 1.5f, 0, 0}).x, 720.0f, 1e-2f);
+    camera->SetViewMargin(-2.0f);
+    EXPECT_EQ(camera->viewMargin(), 0.0f);
+    camera->SetViewMargin(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(camera->viewMargin(), 0.0f);
 }
 
 }  // namespace

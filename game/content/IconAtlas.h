@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+
+namespace engine {
+class Sprite;
+class World;
+}  // namespace engine
+
+namespace game {
+
+// The game's icons, painted in code into one texture: bubble panels, faces,
+// answers and the sound settings. Icons go next to words, never instead of them.
+class IconAtlas {
+public:
+    enum class Icon {
+        Coin,
+        Holidays,
+        Sleep,
+        Angry,
+        Happy,
+        Yes,
+        No,
+        Music,
+        Effects,
+        Muted,
+        Gear,
+        Calendar,
+    };
+    static constexpr int kIconCount = 12;
+    static constexpr int kIconPixels = 96;
+    static constexpr const char* kTextureId = "look_icons";
+
+    IconAtlas() = delete;
+
+    // Paints the texture into the world's TextureLibrary, once; does nothing
+    // without a library (headless runs).
+    static void Install(engine::World& world);
+    [[nodiscard]] static std::shared_ptr<const engine::Sprite> Sprite(Icon icon);
+};
+
+}  // namespace game

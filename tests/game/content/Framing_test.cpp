@@ -1,0 +1,224 @@
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/anim/Renderer.h"
+#include "engine/app/Runtime.h"
+#include "engine/audio/NullAudioDevice.h"
+#include "engine/core/KeyValueStore.h"
+#include "engine/core/MemoryFileSystem.h"
+#include "engine/core/ScopedLogCapture.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/PointerRouter.h"
+#include "engine/ui/RectTransform.h"
+#include "game/content/BubbleTemplate.h"
+#include "game/content/GameScene.h"
+#include "game/content/MenuScene.h"
+#include "game/employees/EmployeeUIController.h"
+#include "game/office/IdlePoint.h"
+#include "game/office/OfficeDesk.h"
+#include "game/office/OfficeGenerator.h"
+#include "game/office/WindowPoint.h"
+#include "game/play/GameSetup.h"
+#include "game/ui/GameUIController.h"
+
+namespace game {
+namespace {
+
+struct Screen {
+    int width;
+    int height;
+};
+
+// A game scene at one office size on one screen, built the way the app
+// builds it, with the office finished.
+class FramedGame {
+public:
+    FramedGame(int size, Screen screen) {
+        engine::World& w = runtime.world();
+        w.clock().SetFixedStep(1.0 / 30.0);
+        w.SetService(std::make_unique<engine::Screen>(screen.width, screen.height));
+        w.SetService<engine::AudioDevice>(std::make_unique<engine::NullAudioDevice>());
+        w.SetService(std::make_unique<engine::KeyValueStore>("/store", files));
+        router = &w.SetService(std::make_unique<engine::PointerRouter>(w));
+        runtime.SetInputHook([this] { router->ProcessInput(); });
+        GameData data = LoadGameData(DESKBOUND_TEST_DATA_DIR);
+        data.content->tuning.Game.OfficeInitialSize = size;
+        InstallMenuScene(w, data.content, data.settings);
+        RegisterGameScene(w, data.content);
+        w.scenes().LoadScene(kGameSceneIndex);
+        // The builder's steps, the framing's delay and its move.
+        while (w.clock().time() < 0.1 * (2 * size) + 2.0) runtime.RunFrame();
+        camera = w.FindWithTag("MainCamera")->GetComponent<engine::Camera>();
+        generator = w.FindObjectOfType<OfficeGenerator>();
+    }
+
+    // Pixels from the top taken by the HUD's top bar.
+    float topBarPixels() {
+        auto* hud = world().FindObjectOfType<GameUIController>();
+        const auto* bar =
+            hud->transform().Find("TopBar")->gameObject().GetComponent<engine::RectTransform>();
+        return bar->rect().height * hud->gameObject().GetComponent<engine::Canvas>()->scaleFactor();
+    }
+
+    engine::World& world() { return runtime.world(); }
+
+    engine::ScopedLogCapture quiet;
+    engine::Runtime runtime{3};
+    engine::MemoryFileSystem files;
+    engine::PointerRouter* router = nullptr;
+    engine::Camera* camera = nullptr;
+    OfficeGenerator* generator = nullptr;
+};
+
+const int kSizes[] = {2, 3, 5, 8};
+const Screen kScreens[] = {{1280, 720}, {720, 1280}, {1920, 1080}};
+
+std::string caseName(int size, Screen s) {
+    return "size " + std::to_string(size) + " on " + std::to_string(s.width) + "x" +
+           std::to_string(s.height);
+}
+
+// Every shape of the office, walls and furniture and the boss, is on screen
+// and below the HUD's top bar.
+TEST(Framing, TheWholeOfficeIsInViewBelowTheTopBar) {
+    for (int size : kSizes) {
+        for (Screen screen : kScreens) {
+            SCOPED_TRACE(caseName(size, screen));
+            FramedGame game(size, screen);
+            ASSERT_NE(game.camera, nullptr);
+            const float top = game.topBarPixels();
+            int seen = 0;
+            for (const engine::Renderer* r : game.world().FindObjectsOfType<engine::Renderer>()) {
+                if (!r->visible()) continue;
+                const engine::Bounds b = r->worldBounds();
+                for (int i = 0; i < 8; ++i) {
+                    const glm::vec3 corner((i & 1) ? b.max().x : b.min().x,
+                                           (i & 2) ? b.max().y : b.min().y,
+                                           (i & 4) ? b.max().z : b.min().z);
+                    const glm::vec3 p = game.camera->WorldToScreenPoint(corner);
+                    ASSERT_GE(p.x, 0.0f) << r->gameObject().name();
+                    ASSERT_LE(p.x, static_cast<float>(screen.width)) << r->gameObject().name();
+                    ASSERT_GE(p.y, top) << r->gameObject().name();
+                    ASSERT_LE(p.y, static_cast<float>(screen.height)) << r->gameObject().name();
+                }
+                ++seen;
+            }
+            EXPECT_GT(seen, 10 * size * size);
+        }
+    }
+}
+
+// Over every spot an employee stands at, a bubble's answer buttons can be
+// tapped: on screen, not covered by the HUD.
+TEST(Framing, ABubbleOverAnySpotCanBeTapped) {
+    const engine::TemplatePtr bubbleTemplate = BubbleTemplate::Make();
+    for (int size : {2, 5, 8}) {
+        for (Screen screen : kScreens) {
+            SCOPED_TRACE(caseName(size, screen));
+            FramedGame game(size, screen);
+            std::vector<glm::vec3> spots;
+            for (const auto& desk : game.generator->DeskList()) {
+                spots.push_back(desk->Transform()->position());
+            }
+            for (const auto& idle : game.generator->IdleList()) {
+                spots.push_back(idle->transform().position());
+            }
+            for (const auto& window : game.generator->WindowList()) {
+                spots.push_back(window->transform().position());
+            }
+            ASSERT_FALSE(spots.empty());
+            engine::GameObject& bubble = game.world().Instantiate(*bubbleTemplate);
+            auto* ui = bubble.GetComponentInChildren<EmployeeUIController>();
+            ui->EnablePayRaise(std::string("$10"));
+            for (const glm::vec3& spot : spots) {
+                bubble.transform().SetPosition(spot);
+                game.runtime.RunFrame();
+                for (const char* name : {"Accept", "Decline"}) {
+                    const engine::Button* b = bubble.transform()
+                                                  .Find(std::string("Body/AnswerRequest/") + name)
+                                                  ->gameObject()
+                                                  .GetComponent<engine::Button>();
+                    glm::vec2 at;
+                    EXPECT_TRUE(game.router->IsReachable(*b, &at))
+                        << name << " over " << spot.x << "," << spot.z << " at " << at.x << ","
+                        << at.y;
+                }
+            }
+        }
+    }
+}
+
+// The top and bottom of a canvas's direct child on screen, pixels from the top.
+std::pair<float, float> ScreenSpan(const engine::Canvas& canvas, const char* name) {
+    const engine::Rect root = canvas.rootRect();
+    const auto* element =
+        canvas.transform().Find(name)->gameObject().GetComponent<engine::RectTransform>();
+    const glm::mat3 toRoot = element->LocalToParent(root);
+    const engine::Rect own = element->RectIn(root);
+    const float top = (toRoot * glm::vec3(0.0f, own.yMax(), 1.0f)).y;
+    const float bottom = (toRoot * glm::vec3(0.0f, own.yMin(), 1.0f)).y;
+    const float s = canvas.scaleFactor();
+    const float height = root.height * s;
+    return {height - (top - root.yMin()) * s, height - (bottom - root.yMin()) * s};
+}
+
+// The menu's backdrop office sits whole between the title and the buttons.
+TEST(Framing, TheMenuOfficeStaysBetweenTheTitleAndTheButtons) {
+    for (Screen screen : kScreens) {
+        SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+        engine::ScopedLogCapture quiet;
+        engine::Runtime runtime{5};
+        engine::MemoryFileSystem files;
+        engine::World& w = runtime.world();
+        w.clock().SetFixedStep(1.0 / 30.0);
+        w.SetService(std::make_unique<engine::Screen>(screen.width, screen.height));
+        w.SetService<engine::AudioDevice>(std::make_unique<engine::NullAudioDevice>());
+        w.SetService(std::make_unique<engine::KeyValueStore>("/store", files));
+        GameData data = LoadGameData(DESKBOUND_TEST_DATA_DIR);
+        InstallMenuScene(w, data.content, data.settings);
+        w.scenes().LoadScene(kMenuSceneIndex);
+        while (w.clock().time() < 1.0) runtime.RunFrame();
+
+        const engine::Canvas* menu = nullptr;
+        for (const engine::Canvas* c : w.FindObjectsOfType<engine::Canvas>()) {
+            if (c->gameObject().name() == "MenuUI") menu = c;
+        }
+        ASSERT_NE(menu, nullptr);
+        const float below = ScreenSpan(*menu, "BestScore").second;
+        const float above = ScreenSpan(*menu, "Play").first;
+        const auto* camera = w.FindWithTag("MainCamera")->GetComponent<engine::Camera>();
+        float top = 1e9f;
+        float bottom = -1e9f;
+        // Through a whole sway of the backdrop's view.
+        for (int step = 0; step < 24; ++step) {
+            for (int i = 0; i < 60; ++i) runtime.RunFrame();
+            for (const engine::Renderer* r : w.FindObjectsOfType<engine::Renderer>()) {
+                const engine::Bounds b = r->worldBounds();
+                for (int i = 0; i < 8; ++i) {
+                    const glm::vec3 corner((i & 1) ? b.max().x : b.min().x,
+                                           (i & 2) ? b.max().y : b.min().y,
+                                           (i & 4) ? b.max().z : b.min().z);
+                    const glm::vec3 p = camera->WorldToScreenPoint(corner);
+                    EXPECT_GE(p.x, 0.0f);
+                    EXPECT_LE(p.x, static_cast<float>(screen.width));
+                    top = std::min(top, p.y);
+                    bottom = std::max(bottom, p.y);
+                }
+            }
+        }
+        EXPECT_GE(top, below);
+        EXPECT_LE(bottom, above);
+    }
+}
+
+}  // namespace
+}  // namespace game
