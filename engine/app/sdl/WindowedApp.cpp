@@ -1,5 +1,7 @@
 #include "engine/app/sdl/WindowedApp.h"
 
+#include <cstdlib>
+
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
@@ -71,6 +73,14 @@ bool WindowedApp::init(std::string* whyNot) {
         return false;
     }
     videoStarted_ = true;
+    // With no display SDL falls back to drivers that draw nowhere; a player
+    // would see nothing at all, so that counts as no display unless asked for.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        if (whyNot) *whyNot = "cannot open a window: no display found";
+        return false;
+    }
     if (!createContext(whyNot)) return false;
 
     std::string why;
