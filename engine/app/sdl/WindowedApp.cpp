@@ -77,7 +77,10 @@ bool WindowedApp::init(std::string* whyNot) {
     // would see nothing at all, so that counts as no display unless asked for.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     const char* asked = std::getenv("SDL_VIDEODRIVER");
-    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool noDisplay = !(x11 && *x11) && !(wayland && *wayland);
+    if (noDisplay && (driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
         if (whyNot) *whyNot = "cannot open a window: no display found";
         return false;
     }

@@ -20,6 +20,14 @@ class XvfbDisplay {
 public:
     XvfbDisplay() {
         keepGlDriverLoaded();
+        // Without it the display libraries print a stray line on stderr now and
+        // then, which tests that read stderr would count.
+        if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); !xdg || !*xdg) {
+            const std::string dir = "/tmp/deskbound-xdg-" + std::to_string(getpid());
+            std::filesystem::create_directories(dir);
+            std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+            setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+        }
         if (const char* d = std::getenv("DISPLAY"); d && *d) {
             ok_ = true;
             return;
