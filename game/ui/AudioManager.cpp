@@ -1,5 +1,7 @@
 #include "game/ui/AudioManager.h"
 
+#include "game/ui/SoundEventSubscriptions.h"
+
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "game/core/GameMetaManager.h"
@@ -73,23 +75,7 @@ void AudioManager::SubscribeEvents() {
     if (cvs) cvs->OnNewCVGenerated.RemoveAll(*this);
     if (office) office->OnExpansion.RemoveAll(*this);
 
-    if (employees) {
-        employees->OnBackToWork.Add(*this, [this] { PlayBackToWork(); });
-        employees->OnEmployeeCreated.Add(*this, [this] { PlayDoor(); });
-        employees->OnAnswerCry.Add(*this, [this] { PlayCry(); });
-        employees->OnAnswerYay.Add(*this, [this] { PlayYay(); });
-    }
-    if (cvs) cvs->OnNewCVGenerated.Add(*this, [this] { PlayCV(); });
-    GameMetaManager::OnUIButtonClicked.Add(*this, [this] { PlayUI(); });
-    if (office) office->OnExpansion.Add(*this, [this] { PlayLevelUp(); });
-    GameMetaManager::OnLoseGame.Add(*this, [this] { PlayGameOver(); });
-    if (employees) {
-        employees->OnRageWindow.Add(*this, [this] { PlayRageWindow(); });
-        employees->OnRageDestroy.Add(*this, [this] { PlayRageDestroy(); });
-        employees->OnFired.Add(*this, [this] { PlayFired(); });
-        employees->OnPlane.Add(*this, [this] { PlayPlane(); });
-        employees->OnPayMoney.Add(*this, [this] { PlayPayMoney(); });
-    }
+    SubscribeSoundEvents(*this, employees, cvs, office);
 }
 
 void AudioManager::OnAnimationStart() {
