@@ -59,7 +59,6 @@ GameObject& World::Instantiate(const Template& t, Transform* parent) {
 void World::registerComponent(Component& c) {
     c.creationIndex_ = nextCreationIndex_++;
     updating_.push_back(&c);
-    pendingStart_.push_back(&c);
     if (constructionDepth_ > 0) {
         c.inBatch_ = true;
         constructed_.push_back(&c);
@@ -86,6 +85,16 @@ void World::EndConstruction() {
 void World::awaken(Component& c) {
     if (c.awoken_ || c.inBatch_ || c.removed_) return;
     c.awoken_ = true;
+    // Waits for its first frame from now on. Kept in creation order; a
+    // component of an object that stays inactive never costs the start step.
+    if (pendingStart_.empty() || pendingStart_.back()->creationIndex_ < c.creationIndex_) {
+        pendingStart_.push_back(&c);
+    } else {
+        const auto at = std::upper_bound(
+            pendingStart_.begin(), pendingStart_.end(), c.creationIndex_,
+            [](std::uint64_t index, const Component* p) { return index < p->creationIndex_; });
+        pendingStart_.insert(at, &c);
+    }
     c.Awake();
 }
 
