@@ -7,7 +7,9 @@
 std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     CLI::App cli{"Deskbound: an office-management game. Without --headless it opens a window."};
     cli.add_flag("--headless", o.headless, "Run without a window, with a fixed time step");
-    cli.add_option("--seed", o.seed, "Seed of the game's random source (default 1)");
+    cli.add_option(
+        "--seed", o.seed,
+        "Seed of the game's random source (headless default 1; a window picks a new one)");
     cli.add_option("--dt", o.dt, "Headless time step in seconds (default 1/60)")
         ->check(CLI::Range(1e-4, 1.0));
     cli.add_option("--seconds", o.seconds, "Stop after this much game time, in seconds")
