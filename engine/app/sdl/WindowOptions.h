@@ -20,6 +20,9 @@ struct WindowOptions {
     int frames = 0;  // 0..1000000
     // Ask for GLES 3.0 first, as a phone or a browser would get.
     bool preferGles = false;
+    // The font to draw text with; empty, or missing, falls back on a copy
+    // beside the binary, then the system's.
+    std::string fontFile;
 };
 
 }  // namespace engine
