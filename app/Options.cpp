@@ -1,11 +1,16 @@
 #include "app/Options.h"
 
 #include <cstdio>
+#include <string>
 
 #include <CLI/CLI.hpp>
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     CLI::App cli{"Deskbound: an office-management game. Without --headless it opens a window."};
+    // Wide enough that every flag and its type stay apart from their text
+    // (the man page is made from this help).
+    cli.get_formatter()->column_width(34);
+    cli.set_version_flag("--version", std::string("deskbound ") + DESKBOUND_VERSION);
     cli.add_flag("--headless", o.headless, "Run without a window, with a fixed time step");
     cli.add_option(
         "--seed", o.seed,
@@ -35,6 +40,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::CallForVersion& e) {
         return cli.exit(e);
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "deskbound: %s (see --help)\n", e.what());
