@@ -10,6 +10,7 @@ packages=(
     librecast-dev libglm-dev nlohmann-json3-dev libstb-dev libcli11-dev libfmt-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth libgl1-mesa-dri fonts-dejavu-core
+    dpkg-dev file lintian desktop-file-utils appstream
 )
 
 missing=()
