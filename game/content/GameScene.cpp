@@ -83,7 +83,7 @@ void BuildGameScene(engine::World& world, const GameContent& content) {
     GameUIController& hud = BuildHud(world);
     // The bubbles keep clear of the HUD's bars, cards and buttons.
     auto& layout = world.CreateGameObject("BubbleLayout").AddComponent<BubbleLayout>();
-    for (const char* name : {"TopBar", "CV", "SoundButton", "PauseButton"}) {
+    for (const char* name : {"TopBar", "CV", "SoundButton", "PauseButton", "LastDayWarning"}) {
         if (engine::Transform* t = hud.transform().Find(name)) {
             layout.obstacles.emplace_back(t->gameObject().GetComponent<engine::RectTransform>());
         }
