@@ -50,6 +50,12 @@ public:
     // Holiday days still to go (>= 0); anything but 0 stops the behaviour.
     int holidayEnd = 0;
 
+    // The game is lost: the behaviour stops for good, a holiday never ends and
+    // the bubble's answers no longer reach the employee. Movement under way
+    // (a jump, a walk out) goes on to its end.
+    void Freeze();
+    [[nodiscard]] bool frozen() const { return frozen_; }
+
     [[nodiscard]] bool releasing() const { return releasing_; }
     [[nodiscard]] bool raging() const { return raging_; }
     // The roster's record; a fresh record's defaults when no game is running.
@@ -93,6 +99,7 @@ private:
     float timeSinceLastGeneration = 0.0f;
     bool releasing_ = false;
     bool raging_ = false;
+    bool frozen_ = false;
     engine::HandlerId requestAnsweredHandler_;
     engine::HandlerId dayHandler_;
 };
