@@ -123,6 +123,7 @@ void BuildMenuScene(engine::World& world, const GameContent& content) {
     office.transform().SetLocalPosition({0.5f, 0.0f, 0.5f});
     auto& generator = office.AddComponent<OfficeGenerator>();
     content.office.ApplyTo(generator);
+    generator.backdrop = true;
 
     const float centre = MainMenuManager::kBackdropSteps * 0.5f;
     engine::GameObject& pivot = world.CreateGameObject("CameraPivot");

@@ -85,9 +85,15 @@ void EmployeeController::Update() {
 }
 
 void EmployeeController::OnDestroy() {
-    if (TimeManager* time = dayHandler_ ? GameMetaManager::Time() : nullptr) {
-        time->OnDayPassed.Remove(dayHandler_);
-    }
+    stopCountingDays();
+}
+
+void EmployeeController::stopCountingDays() {
+    // Through the clock itself: at the end of a scene the coordinator may be
+    // gone already, and asking for it then would warn of a fault that is none.
+    if (TimeManager* time = holidayClock_.get()) time->OnDayPassed.Remove(dayHandler_);
+    holidayClock_.Reset();
+    dayHandler_ = {};
 }
 
 void EmployeeController::GenerateMoney() {
@@ -131,10 +137,7 @@ void EmployeeController::SetNextRequest() {
 void EmployeeController::Freeze() {
     frozen_ = true;
     holidayEnd = 1;
-    if (TimeManager* time = dayHandler_ ? GameMetaManager::Time() : nullptr) {
-        time->OnDayPassed.Remove(dayHandler_);
-    }
-    dayHandler_ = {};
+    stopCountingDays();
 }
 
 void EmployeeController::OnRequestAnswered(bool accepted) {
@@ -170,8 +173,9 @@ void EmployeeController::TakeHolidays() {
     if (EmployeeManager* roster = Roster()) roster->OnPlane.Raise();
     OnHolidayTaked.Raise(true);
     holidayEnd = RequestValue;
+    stopCountingDays();
     if (TimeManager* time = GameMetaManager::Time()) {
-        if (dayHandler_) time->OnDayPassed.Remove(dayHandler_);
+        holidayClock_ = *time;
         dayHandler_ = time->OnDayPassed.Add(*this, [this] { CheckEndOfHolidays(); });
     }
 }
@@ -196,8 +200,7 @@ void EmployeeController::CheckEndOfHolidays() {
     if (game::EmployeeMovementController* movement = employeeMovementController_.get()) {
         movement->MoveToDesk();
     }
-    if (TimeManager* time = GameMetaManager::Time()) time->OnDayPassed.Remove(dayHandler_);
-    dayHandler_ = {};
+    stopCountingDays();
 }
 
 void EmployeeController::OnForceWork() {

@@ -12,6 +12,7 @@ class EmployeeMovementController;
 class EmployeeStateController;
 class EmployeeUIController;
 class OfficeDesk;
+class TimeManager;
 
 // The heart of an employee: owns its bubble, runs its behaviour once per
 // frame, earns and loses money, keeps its next request, sends it on holiday
@@ -92,6 +93,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    void stopCountingDays();
+
     engine::Ref<game::EmployeeStateController> employeeStateController_;
     engine::Ref<game::EmployeeMovementController> employeeMovementController_;
     engine::Ref<game::EmployeeUIController> employeeUIController_;
@@ -101,6 +104,7 @@ private:
     bool raging_ = false;
     bool frozen_ = false;
     engine::HandlerId requestAnsweredHandler_;
+    engine::Ref<TimeManager> holidayClock_;  // the clock dayHandler_ is on
     engine::HandlerId dayHandler_;
 };
 
