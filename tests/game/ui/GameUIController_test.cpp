@@ -260,8 +260,10 @@ TEST_F(GameFlow, ShareOpensTheIntentPageWithTheResult) {
 // HUD's click event), and none raises a game event.
 TEST_F(GameFlow, MenuAndAdvertButtonsClickWithoutAGameEvent) {
     int raised = 0;
-    engine::LifetimeHandle watch = std::make_shared<engine::Lifetime>();
-    GameMetaManager::OnUIButtonClicked.Add(watch, [&] { ++raised; });
+    struct Watch {
+        engine::HandlerId id;
+        ~Watch() { GameMetaManager::OnUIButtonClicked.Remove(id); }
+    } watch{GameMetaManager::OnUIButtonClicked.Add([&] { ++raised; })};
     auto clicksOf = [&](engine::Button* button) {
         Frames(12);  // the last click has ended
         const int before = audio->Count("ui_click");
