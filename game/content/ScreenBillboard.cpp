@@ -35,16 +35,32 @@ void ScreenBillboard::Update() {
     if (!camera) return;
     engine::Transform& t = transform();
     // Moved since the last placement: that is the new point to follow.
-    if (!hasPlaced_ || t.position() != placed_) followed_ = t.position();
+    const glm::vec3 now = t.position();
+    if (!hasPlaced_ || now != placed_) followed_ = now;
+
+    // Most bubbles stand still under a still camera: the same inputs give
+    // the same placement, so it is kept as it is.
+    const engine::RectTransform* r = extent.get();
+    const Inputs inputs{camera->transform().rotation(),
+                        camera->transform().position(),
+                        followed_ + offset,
+                        r ? r->rect() : engine::Rect{},
+                        r ? r->anchoredPosition() : glm::vec2(0.0f),
+                        camera->viewHalfHeight(),
+                        camera->pixelWidth(),
+                        camera->pixelHeight(),
+                        r != nullptr};
+    if (hasPlaced_ && now == placed_ && inputs == lastInputs_) return;
+    lastInputs_ = inputs;
 
     const float scale = ScaleFor(*camera);
-    const glm::quat facing = camera->transform().rotation();
+    const glm::quat facing = inputs.cameraRotation;
     t.SetRotation(facing);
     t.SetLocalScale(glm::vec3(scale));
 
-    const glm::vec3 spot = followed_ + offset;
+    const glm::vec3 spot = inputs.spot;
     glm::vec3 nudge(0.0f);
-    if (const engine::RectTransform* r = extent.get()) {
+    if (r) {
         // The element's extent on screen, pixels (y down), from its rectangle
         // in canvas units laid out on the canvas's origin.
         const float width = static_cast<float>(camera->pixelWidth());

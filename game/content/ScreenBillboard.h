@@ -1,9 +1,12 @@
 #pragma once
 
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/Rect.h"
 
 namespace engine {
 class Camera;
@@ -40,7 +43,22 @@ protected:
     void Update() override;
 
 private:
+    // Everything a placement is made from.
+    struct Inputs {
+        glm::quat cameraRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 cameraPosition{0.0f};
+        glm::vec3 spot{0.0f};
+        engine::Rect rect;
+        glm::vec2 anchored{0.0f};
+        float viewHalfHeight = 0.0f;
+        int pixelWidth = 0;
+        int pixelHeight = 0;
+        bool hasExtent = false;
+        bool operator==(const Inputs&) const = default;
+    };
+
     engine::Ref<engine::Camera> camera_;
+    Inputs lastInputs_;
     glm::vec3 followed_{0.0f};
     glm::vec3 placed_{0.0f};
     bool hasPlaced_ = false;
