@@ -39,9 +39,14 @@ void ScreenBillboard::Update() {
     if (!hasPlaced_ || now != placed_) followed_ = now;
 
     // Most bubbles stand still under a still camera: the same inputs give
-    // the same placement, so it is kept as it is.
+    // the same placement, so last frame's is put back as it was.
     const engine::RectTransform* r = extent.get();
-    const Inputs inputs{camera->transform().rotation(),
+    const engine::Transform* parent = t.parent();
+    const Inputs inputs{parent ? parent->rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
+                        parent ? parent->position() : glm::vec3(0.0f),
+                        t.localRotation(),
+                        t.localScale(),
+                        camera->transform().rotation(),
                         camera->transform().position(),
                         followed_ + offset,
                         r ? r->rect() : engine::Rect{},
@@ -50,8 +55,10 @@ void ScreenBillboard::Update() {
                         camera->pixelWidth(),
                         camera->pixelHeight(),
                         r != nullptr};
-    if (hasPlaced_ && now == placed_ && inputs == lastInputs_) return;
-    lastInputs_ = inputs;
+    if (hasPlaced_ && inputs == lastInputs_) {
+        t.SetPosition(placed_);
+        return;
+    }
 
     const float scale = ScaleFor(*camera);
     const glm::quat facing = inputs.cameraRotation;
@@ -88,6 +95,10 @@ void ScreenBillboard::Update() {
     placed_ = spot + nudge;
     hasPlaced_ = true;
     t.SetPosition(placed_);
+    lastInputs_ = inputs;
+    // What this placement left, so that a change by anyone else is seen.
+    lastInputs_.localRotation = t.localRotation();
+    lastInputs_.localScale = t.localScale();
 }
 
 }  // namespace game

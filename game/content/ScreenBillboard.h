@@ -45,6 +45,10 @@ protected:
 private:
     // Everything a placement is made from.
     struct Inputs {
+        glm::quat parentRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 parentPosition{0.0f};
+        glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 localScale{1.0f};
         glm::quat cameraRotation{1.0f, 0.0f, 0.0f, 0.0f};
         glm::vec3 cameraPosition{0.0f};
         glm::vec3 spot{0.0f};
