@@ -9,6 +9,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/RectTransform.h"
+#include "game/content/BubbleLayout.h"
 #include "game/ui/NullifyRotation.h"
 #include "game/ui/UiFactory.h"
 
@@ -28,6 +29,7 @@ void ScreenBillboard::Awake() {
     if (engine::GameObject* go = world().FindWithTag(NullifyRotation::kCameraTag)) {
         camera_ = go->GetComponent<engine::Camera>();
     }
+    if (BubbleLayout* layout = world().FindObjectOfType<BubbleLayout>()) layout->Add(*this);
 }
 
 void ScreenBillboard::Update() {
@@ -35,39 +37,16 @@ void ScreenBillboard::Update() {
     if (!camera) return;
     engine::Transform& t = transform();
     // Moved since the last placement: that is the new point to follow.
-    const glm::vec3 now = t.position();
-    if (!hasPlaced_ || now != placed_) followed_ = now;
+    if (!hasPlaced_ || t.position() != placed_) followed_ = t.position();
 
-    // Most bubbles stand still under a still camera: the same inputs give
-    // the same placement, so last frame's is put back as it was.
-    const engine::RectTransform* r = extent.get();
-    const engine::Transform* parent = t.parent();
-    const Inputs inputs{parent ? parent->rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
-                        parent ? parent->position() : glm::vec3(0.0f),
-                        t.localRotation(),
-                        t.localScale(),
-                        camera->transform().rotation(),
-                        camera->transform().position(),
-                        followed_ + offset,
-                        r ? r->rect() : engine::Rect{},
-                        r ? r->anchoredPosition() : glm::vec2(0.0f),
-                        camera->viewHalfHeight(),
-                        camera->pixelWidth(),
-                        camera->pixelHeight(),
-                        r != nullptr};
-    if (hasPlaced_ && inputs == lastInputs_) {
-        t.SetPosition(placed_);
-        return;
-    }
-
-    const float scale = ScaleFor(*camera);
-    const glm::quat facing = inputs.cameraRotation;
+    const float scale = ScaleFor(*camera) * std::clamp(zoom, 0.1f, 1.0f);
+    const glm::quat facing = camera->transform().rotation();
     t.SetRotation(facing);
     t.SetLocalScale(glm::vec3(scale));
 
-    const glm::vec3 spot = inputs.spot;
+    const glm::vec3 spot = followed_ + offset;
     glm::vec3 nudge(0.0f);
-    if (r) {
+    if (const engine::RectTransform* r = extent.get()) {
         // The element's extent on screen, pixels (y down), from its rectangle
         // in canvas units laid out on the canvas's origin.
         const float width = static_cast<float>(camera->pixelWidth());
@@ -92,13 +71,16 @@ void ScreenBillboard::Update() {
         // Screen y grows down, the camera's up grows up.
         nudge = (facing * glm::vec3(dx, -dy, 0.0f)) / pixelsPerWorld;
     }
-    placed_ = spot + nudge;
+    Place(spot + nudge);
+}
+
+void ScreenBillboard::Place(const glm::vec3& position) {
+    if (const engine::Camera* camera = camera_.get()) {
+        transform().SetLocalScale(glm::vec3(ScaleFor(*camera) * std::clamp(zoom, 0.1f, 1.0f)));
+    }
+    placed_ = position;
     hasPlaced_ = true;
-    t.SetPosition(placed_);
-    lastInputs_ = inputs;
-    // What this placement left, so that a change by anyone else is seen.
-    lastInputs_.localRotation = t.localRotation();
-    lastInputs_.localScale = t.localScale();
+    transform().SetPosition(placed_);
 }
 
 }  // namespace game

@@ -1,12 +1,9 @@
 #pragma once
 
-#include <glm/gtc/quaternion.hpp>
-#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
-#include "engine/ui/Rect.h"
 
 namespace engine {
 class Camera;
@@ -34,8 +31,19 @@ public:
     glm::vec3 offset{0.0f};
     engine::Ref<engine::RectTransform> extent;
 
+    // Set by the bubble layout when many bubbles must share the screen:
+    // the canvas is drawn this many times its usual size, 0.1..1.
+    float zoom = 1.0f;
+
     // World units per canvas unit for a camera's view on the current screen.
     [[nodiscard]] static float ScaleFor(const engine::Camera& camera);
+
+    // The point the canvas would stand at before any nudge (world units).
+    [[nodiscard]] glm::vec3 spot() const { return followed_ + offset; }
+    [[nodiscard]] const engine::Camera* camera() const { return camera_.get(); }
+    // Puts the canvas at a world point and at `zoom`, and remembers it as
+    // its own placement, so the point followed stays the one given last.
+    void Place(const glm::vec3& position);
 
 protected:
     // Finds the tagged main camera; it must exist before this is created.
@@ -43,26 +51,7 @@ protected:
     void Update() override;
 
 private:
-    // Everything a placement is made from.
-    struct Inputs {
-        glm::quat parentRotation{1.0f, 0.0f, 0.0f, 0.0f};
-        glm::vec3 parentPosition{0.0f};
-        glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
-        glm::vec3 localScale{1.0f};
-        glm::quat cameraRotation{1.0f, 0.0f, 0.0f, 0.0f};
-        glm::vec3 cameraPosition{0.0f};
-        glm::vec3 spot{0.0f};
-        engine::Rect rect;
-        glm::vec2 anchored{0.0f};
-        float viewHalfHeight = 0.0f;
-        int pixelWidth = 0;
-        int pixelHeight = 0;
-        bool hasExtent = false;
-        bool operator==(const Inputs&) const = default;
-    };
-
     engine::Ref<engine::Camera> camera_;
-    Inputs lastInputs_;
     glm::vec3 followed_{0.0f};
     glm::vec3 placed_{0.0f};
     bool hasPlaced_ = false;
