@@ -11,6 +11,7 @@
 #include "engine/audio/sdl/SdlMixerAudioDevice.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/SystemUrlOpener.h"
+#include "engine/render/RenderQuality.h"
 #include "game/play/GameSetup.h"
 
 int RunWindowed(const Options& o) {
@@ -50,5 +51,8 @@ int RunWindowed(const Options& o) {
     window.screenshotPath = o.screenshot;
     window.frames = o.frames;
     window.fontFile = files->fontFile;
+    // Chosen from the frame times unless asked for.
+    window.quality = engine::RenderQuality::LevelNamed(o.quality).value_or(
+        engine::WindowOptions::kAutoQuality);
     return engine::RunWindowed(runtime, window);
 }

@@ -23,6 +23,10 @@ struct WindowOptions {
     // The font to draw text with; empty, or missing, falls back on a copy
     // beside the binary, then the system's.
     std::string fontFile;
+    // Render quality 0..3 (RenderQuality levels); kAutoQuality chooses it
+    // from the frame times and remembers the choice in the store.
+    static constexpr int kAutoQuality = -1;
+    int quality = 3;
 };
 
 }  // namespace engine
