@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 BIN := build/release/app/deskbound
 
-.PHONY: play test deps build build-asan bench soak fuzz format clean
+.PHONY: play test deps build build-asan bench soak fuzz format clean web serve-web test-web
 
 play: build
 	$(BIN)
@@ -36,6 +36,19 @@ fuzz: deps
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
 	FUZZ_SECONDS=$(FUZZ_SECONDS) bash fuzz/run.sh
+
+# The browser build into build/web (Debian's Emscripten, offline), and a
+# local server for it. Its minifier needs Debian's node modules (acorn).
+WEB_DIR := build/web
+WEB_PORT ?= 8080
+web: deps
+	NODE_PATH=/usr/share/nodejs cmake --preset web >/dev/null
+	NODE_PATH=/usr/share/nodejs cmake --build --preset web -j $(JOBS)
+	@echo "web: the page is in $(WEB_DIR)/ (make serve-web to play it)"
+
+serve-web: web
+	@echo "serve-web: open http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops)"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_DIR)
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
