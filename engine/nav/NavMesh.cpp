@@ -1,12 +1,7 @@
 #include "engine/nav/NavMesh.h"
 
-#include <recastnavigation/DetourNavMesh.h>
-#include <recastnavigation/DetourNavMeshQuery.h>
-#include <recastnavigation/DetourStatus.h>
-
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -17,7 +12,8 @@
 #include <thread>
 #include <unordered_map>
 
-#include "engine/nav/NavTileBuilder.h"
+#include "engine/nav/NavMeshBackend.h"
+#include "engine/nav/NavTileInput.h"
 
 namespace engine {
 
@@ -49,7 +45,11 @@ std::uint64_t HashBox(const NavBox& box, std::uint64_t kind) {
     const float values[7] = {box.center.x,      box.center.y,      box.center.z,  box.halfExtents.x,
                              box.halfExtents.y, box.halfExtents.z, box.yawDegrees};
     std::uint64_t h = Mix(kind);
-    for (float v : values) h = Mix(h ^ std::bit_cast<std::uint32_t>(v));
+    for (float v : values) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);  // the float's bits, as std::bit_cast gives them
+        h = Mix(h ^ bits);
+    }
     return h;
 }
 
@@ -68,7 +68,7 @@ struct TileTask {
 struct TileResult {
     std::int64_t key = 0;
     std::uint64_t hash = 0;
-    NavTileData data;
+    std::unique_ptr<NavMeshBackend::Tile> tile;  // null: nothing walkable
 };
 
 // What each tile in the mesh was baked from; tiles that baked to nothing are
@@ -88,7 +88,7 @@ std::vector<TileTask> PlanTiles(const NavGeometry& geometry, const BuiltMap& bui
             if (!Finite(box.center) || !Finite(box.halfExtents) || !std::isfinite(box.yawDegrees))
                 continue;  // a broken box bakes nowhere rather than everywhere
             float lo[3], hi[3];
-            NavTileBuilder::BoxBounds(box, lo, hi);
+            NavTileInput::BoxBounds(box, lo, hi);
             const int x0 = static_cast<int>(std::floor((lo[0] - border - s.origin.x) / tile));
             const int x1 = static_cast<int>(std::floor((hi[0] + border - s.origin.x) / tile));
             const int z0 = static_cast<int>(std::floor((lo[2] - border - s.origin.z) / tile));
@@ -124,30 +124,38 @@ std::vector<TileTask> PlanTiles(const NavGeometry& geometry, const BuiltMap& bui
     return dirty;
 }
 
-TileResult BakeTile(const NavGeometry& geometry, const TileTask& task,
-                    const NavMeshBuildSettings& s) {
+TileResult BakeTile(const NavMeshBackend& backend, const NavGeometry& geometry,
+                    const TileTask& task, const NavMeshBuildSettings& s) {
     const NavTileCoord tile = KeyTile(task.key);
-    return TileResult{
-        task.key, task.hash,
-        NavTileBuilder::Build(geometry, task.walkables, task.obstacles, tile.x, tile.z, s)};
+    TileResult result{task.key, task.hash, nullptr};
+    if (const std::optional<NavTileInput> input =
+            NavTileInput::Make(geometry, task.walkables, task.obstacles, tile.x, tile.z, s))
+        result.tile = backend.Bake(*input);
+    return result;
 }
 
-// A rebuild in flight: the worker plans and bakes, the main thread swaps.
+// A rebuild in flight. Where the back end bakes off the main thread, a worker
+// plans and bakes while the main thread swaps; otherwise the main thread bakes
+// and swaps in Step, a frame's budget at a time.
 struct RebuildJob {
     NavGeometry geometry;
     BuiltMap built;
     NavMeshBuildSettings settings;
+    const NavMeshBackend* backend = nullptr;
     std::mutex mutex;
     std::deque<TileResult> done;  // guarded by mutex
     std::atomic<bool> cancel{false};
     std::atomic<bool> finished{false};
     std::thread worker;
+    // Main-thread baking only.
+    std::vector<TileTask> tasks;
+    size_t nextTask = 0;
 
     void Run() {
-        const std::vector<TileTask> tasks = PlanTiles(geometry, built, settings);
-        for (const TileTask& task : tasks) {
+        const std::vector<TileTask> plan = PlanTiles(geometry, built, settings);
+        for (const TileTask& task : plan) {
             if (cancel.load(std::memory_order_relaxed)) break;
-            TileResult result = BakeTile(geometry, task, settings);
+            TileResult result = BakeTile(*backend, geometry, task, settings);
             std::lock_guard lock(mutex);
             done.push_back(std::move(result));
         }
@@ -163,51 +171,22 @@ struct RebuildJob {
     }
 };
 
-struct DetourMeshFree {
-    void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); }
-};
-struct DetourQueryFree {
-    void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); }
-};
-
 }  // namespace
 
 struct NavMesh::Impl {
     NavMeshBuildSettings settings;
-    std::unique_ptr<dtNavMesh, DetourMeshFree> mesh;
-    std::unique_ptr<dtNavMeshQuery, DetourQueryFree> query;
-    dtQueryFilter filter;
+    std::unique_ptr<NavMeshBackend> backend;
     BuiltMap built;
-    int maxPolysPerTile = 0;
-    int tileCount = 0;
     std::uint64_t generation = 0;
     std::uint64_t tilesBuiltTotal = 0;
     std::vector<NavTileCoord> lastTiles;
     std::unique_ptr<RebuildJob> job;
 
-    // Query scratch, reused so that a query allocates nothing.
-    mutable std::vector<dtPolyRef> polys;
-    mutable std::vector<float> straight;
-
     void Apply(TileResult& result) {
         const NavTileCoord tile = KeyTile(result.key);
-        if (dtTileRef old = mesh->getTileRefAt(tile.x, tile.z, 0)) {
-            if (dtStatusSucceed(mesh->removeTile(old, nullptr, nullptr))) --tileCount;
-        }
-        bool added = result.data.Empty();  // nothing to add is a success too
-        // A tile with more polygons than its id bits can name would alias its
-        // neighbours' ids; it stays out instead.
-        if (!added && reinterpret_cast<const dtMeshHeader*>(result.data.data.get())->polyCount <=
-                          maxPolysPerTile) {
-            const dtStatus status = mesh->addTile(result.data.data.get(), result.data.size,
-                                                  DT_TILE_FREE_DATA, 0, nullptr);
-            if (dtStatusSucceed(status)) {
-                result.data.data.release();  // the mesh owns it now
-                ++tileCount;
-                added = true;
-            }
-        }
-        if (result.hash == 0 && result.data.Empty())
+        const bool empty = result.tile == nullptr;
+        const bool added = backend->Swap(tile, std::move(result.tile));
+        if (result.hash == 0 && empty)
             built.erase(result.key);  // no geometry touches it any more
         else
             built[result.key] = added ? result.hash : 0;  // 0: the next rebuild tries again
@@ -225,29 +204,16 @@ struct NavMesh::Impl {
 
 NavMesh::NavMesh(const NavMeshBuildSettings& settings) : impl_(std::make_unique<Impl>()) {
     if (std::string error = settings.Validate(); !error.empty()) throw std::invalid_argument(error);
-    Impl& m = *impl_;
-    m.settings = settings;
-    m.mesh.reset(dtAllocNavMesh());
-    m.query.reset(dtAllocNavMeshQuery());
-    if (!m.mesh || !m.query) throw std::bad_alloc();
+    impl_->settings = settings;
+    impl_->backend = MakeNavMeshBackend(settings);
+}
 
-    // 32-bit polygon ids: tile bits + polygon bits stay within 22, salt keeps 10.
-    const int tileBits =
-        std::bit_width(std::bit_ceil(static_cast<unsigned>(settings.maxTiles))) - 1;
-    dtNavMeshParams params{};
-    params.orig[0] = settings.origin.x;
-    params.orig[1] = settings.origin.y;
-    params.orig[2] = settings.origin.z;
-    params.tileWidth = settings.TileWorldSize();
-    params.tileHeight = settings.TileWorldSize();
-    params.maxTiles = settings.maxTiles;
-    params.maxPolys = 1 << (22 - tileBits);
-    m.maxPolysPerTile = params.maxPolys;
-    if (dtStatusFailed(m.mesh->init(&params)) ||
-        dtStatusFailed(m.query->init(m.mesh.get(), settings.maxQueryNodes)))
-        throw std::invalid_argument("NavMeshBuildSettings: Detour refused the mesh parameters");
-    m.polys.resize(static_cast<size_t>(settings.maxPathPolys));
-    m.straight.resize(static_cast<size_t>(settings.maxPathPolys + 1) * 3);
+NavMesh::NavMesh(const NavMeshBuildSettings& settings, std::unique_ptr<NavMeshBackend> backend)
+    : impl_(std::make_unique<Impl>()) {
+    if (std::string error = settings.Validate(); !error.empty()) throw std::invalid_argument(error);
+    if (!backend) throw std::invalid_argument("NavMesh: no navigation back end");
+    impl_->settings = settings;
+    impl_->backend = std::move(backend);
 }
 
 NavMesh::~NavMesh() {
@@ -263,7 +229,7 @@ void NavMesh::Rebuild(const NavGeometry& geometry) {
     m.Cancel();
     m.lastTiles.clear();
     for (const TileTask& task : PlanTiles(geometry, m.built, m.settings)) {
-        TileResult result = BakeTile(geometry, task, m.settings);
+        TileResult result = BakeTile(*m.backend, geometry, task, m.settings);
         m.Apply(result);
     }
     ++m.generation;
@@ -275,9 +241,14 @@ void NavMesh::BeginRebuild(const NavGeometry& geometry) {
     m.lastTiles.clear();
     m.job = std::make_unique<RebuildJob>();
     m.job->geometry = geometry;
-    m.job->built = m.built;
     m.job->settings = m.settings;
-    m.job->worker = std::thread([job = m.job.get()] { job->Run(); });
+    m.job->backend = m.backend.get();
+    if (m.backend->BakesOffThread()) {
+        m.job->built = m.built;
+        m.job->worker = std::thread([job = m.job.get()] { job->Run(); });
+    } else {
+        m.job->tasks = PlanTiles(geometry, m.built, m.settings);
+    }
 }
 
 bool NavMesh::Step(int budgetMicroseconds) {
@@ -285,21 +256,35 @@ bool NavMesh::Step(int budgetMicroseconds) {
     if (!m.job) return false;
     const auto start = Clock::now();
     const auto budget = std::chrono::microseconds(std::max(0, budgetMicroseconds));
-    // Read before draining: tiles pushed after this may wait for the next frame,
-    // but none pushed before it can be missed.
-    const bool workerDone = m.job->finished.load(std::memory_order_acquire);
-    bool drained = false;
-    while (true) {
-        std::optional<TileResult> result = m.job->Pop();
-        if (!result) {
-            drained = true;
-            break;
+    RebuildJob& job = *m.job;
+    bool complete = false;
+    if (!job.worker.joinable()) {
+        // Baking here: one tile at least, then as many as fit in the budget.
+        while (job.nextTask < job.tasks.size()) {
+            TileResult result =
+                BakeTile(*m.backend, job.geometry, job.tasks[job.nextTask++], m.settings);
+            m.Apply(result);
+            if (Clock::now() - start >= budget) break;
         }
-        m.Apply(*result);
-        if (Clock::now() - start >= budget) break;
+        complete = job.nextTask == job.tasks.size();
+    } else {
+        // Read before draining: tiles pushed after this may wait for the next frame,
+        // but none pushed before it can be missed.
+        const bool workerDone = job.finished.load(std::memory_order_acquire);
+        bool drained = false;
+        while (true) {
+            std::optional<TileResult> result = job.Pop();
+            if (!result) {
+                drained = true;
+                break;
+            }
+            m.Apply(*result);
+            if (Clock::now() - start >= budget) break;
+        }
+        complete = workerDone && drained;
+        if (complete) job.worker.join();
     }
-    if (workerDone && drained) {
-        m.job->worker.join();
+    if (complete) {
         m.job.reset();
         ++m.generation;
     }
@@ -313,7 +298,7 @@ std::uint64_t NavMesh::Generation() const {
     return impl_->generation;
 }
 int NavMesh::TileCount() const {
-    return impl_->tileCount;
+    return impl_->backend->TileCount();
 }
 std::span<const NavTileCoord> NavMesh::LastRebuildTiles() const {
     return impl_->lastTiles;
@@ -345,14 +330,7 @@ std::optional<NavPoint> NavMesh::FindNearest(glm::vec3 point, glm::vec3 halfExte
     if (!Finite(point) || !Finite(halfExtents)) return std::nullopt;
     if (halfExtents.x <= 0.0f || halfExtents.y <= 0.0f || halfExtents.z <= 0.0f)
         return std::nullopt;
-    dtPolyRef ref = 0;
-    float nearest[3] = {point.x, point.y, point.z};
-    const dtStatus status =
-        impl_->query->findNearestPoly(&point.x, &halfExtents.x, &impl_->filter, &ref, nearest);
-    if (dtStatusFailed(status) || ref == 0) return std::nullopt;
-    const glm::vec3 position{nearest[0], nearest[1], nearest[2]};
-    if (!Finite(position)) return std::nullopt;
-    return NavPoint{position, ref};
+    return impl_->backend->FindNearest(point, halfExtents);
 }
 
 NavPath NavMesh::FindPath(glm::vec3 start, glm::vec3 end) const {
@@ -363,57 +341,15 @@ NavPath NavMesh::FindPath(glm::vec3 start, glm::vec3 end) const {
 }
 
 NavPath NavMesh::FindPath(const NavPoint& start, const NavPoint& end) const {
-    const Impl& m = *impl_;
     if (start.polyRef == 0 || end.polyRef == 0) return {};
-    if (!m.mesh->isValidPolyRef(start.polyRef) || !m.mesh->isValidPolyRef(end.polyRef)) return {};
     if (!Finite(start.position) || !Finite(end.position)) return {};
-
-    int count = 0;
-    dtStatus status =
-        m.query->findPath(start.polyRef, end.polyRef, &start.position.x, &end.position.x, &m.filter,
-                          m.polys.data(), &count, static_cast<int>(m.polys.size()));
-    if (dtStatusFailed(status) || count <= 0) return {};
-    bool partial = dtStatusDetail(status, DT_PARTIAL_RESULT) ||
-                   dtStatusDetail(status, DT_BUFFER_TOO_SMALL) ||
-                   m.polys[static_cast<size_t>(count - 1)] != end.polyRef;
-
-    int corners = 0;
-    status = m.query->findStraightPath(&start.position.x, &end.position.x, m.polys.data(), count,
-                                       m.straight.data(), nullptr, nullptr, &corners,
-                                       static_cast<int>(m.straight.size() / 3), 0);
-    if (dtStatusFailed(status) || corners <= 0) return {};
-    partial = partial || dtStatusDetail(status, DT_BUFFER_TOO_SMALL);
-
-    NavPath path;
-    path.points.reserve(static_cast<size_t>(corners));
-    for (int i = 0; i < corners; ++i) {
-        const float* p = &m.straight[static_cast<size_t>(i) * 3];
-        const glm::vec3 point{p[0], p[1], p[2]};
-        if (!Finite(point)) return {};
-        path.points.push_back(point);
-    }
-    path.partial = partial;
-    path.status = partial ? NavPathStatus::Partial : NavPathStatus::Complete;
-    return path;
+    return impl_->backend->FindPath(start, end);
 }
 
 std::optional<NavRaycastHit> NavMesh::Raycast(glm::vec3 start, glm::vec3 end) const {
-    const Impl& m = *impl_;
     const std::optional<NavPoint> from = FindNearest(start);
     if (!from || !Finite(end)) return std::nullopt;
-    float t = 0.0f;
-    float normal[3] = {0.0f, 0.0f, 0.0f};
-    int count = 0;
-    const dtStatus status =
-        m.query->raycast(from->polyRef, &from->position.x, &end.x, &m.filter, &t, normal,
-                         m.polys.data(), &count, static_cast<int>(m.polys.size()));
-    if (dtStatusFailed(status)) return std::nullopt;
-    NavRaycastHit hit;
-    hit.hit = t <= 1.0f;
-    hit.fraction = std::min(t, 1.0f);
-    hit.position = from->position + (end - from->position) * hit.fraction;
-    if (hit.hit) hit.normal = {normal[0], normal[1], normal[2]};
-    return hit;
+    return impl_->backend->Raycast(*from, end);
 }
 
 }  // namespace engine

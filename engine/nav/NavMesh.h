@@ -12,7 +12,10 @@
 
 namespace engine {
 
-// A Detour polygon id; 0 is none. Valid only for the mesh generation that gave it.
+class NavMeshBackend;
+
+// A Detour polygon id (32 bits on every platform); 0 is none. Valid only for the mesh generation
+// that gave it.
 using NavPolyRef = std::uint32_t;
 
 // A point on the mesh and the polygon under it.
@@ -53,15 +56,20 @@ struct NavTileCoord {
 // boxes touching the tile grown by the agent's border) changed since the tile
 // was last baked, so growing an office costs by the new ring, not the whole.
 //
-// Rebuild() bakes at once on the calling thread. BeginRebuild() + Step() bake on
-// a worker thread and swap finished tiles in on the main thread, a frame's budget
-// at a time; until a tile is swapped the old one stays, so agents keep walking.
-// Everything but the worker runs on the main thread; nothing here is locked
-// against other callers.
+// Rebuild() bakes at once on the calling thread. BeginRebuild() + Step() spread
+// a rebuild over frames: on the desktop a worker thread bakes and Step swaps
+// finished tiles in; in the browser, which has no threads, Step bakes and swaps
+// them itself. Either way a frame spends about its budget, and until a tile is
+// swapped the old one stays, so agents keep walking. Everything but the worker
+// runs on the main thread; nothing here is locked against other callers.
+//
+// The platform's NavMeshBackend does the baking and the queries.
 class NavMesh {
 public:
     // Throws std::invalid_argument with the settings' validation line.
     explicit NavMesh(const NavMeshBuildSettings& settings = {});
+    // With a back end of the caller's (MakeNavMeshBackend's, or one wrapping it).
+    NavMesh(const NavMeshBuildSettings& settings, std::unique_ptr<NavMeshBackend> backend);
     ~NavMesh();
     NavMesh(const NavMesh&) = delete;
     NavMesh& operator=(const NavMesh&) = delete;
@@ -70,11 +78,12 @@ public:
 
     // Bakes every changed tile now; a rebuild in flight is dropped first.
     void Rebuild(const NavGeometry& geometry);
-    // Starts baking the changed tiles on a worker; a rebuild in flight is dropped
-    // (tiles it already swapped in stay). The geometry is copied.
+    // Starts baking the changed tiles over the next Steps; a rebuild in flight is
+    // dropped (tiles it already swapped in stay). The geometry is copied.
     void BeginRebuild(const NavGeometry& geometry);
-    // Swaps baked tiles in until `budgetMicroseconds` is spent (at least one tile
-    // per call, so it always progresses). Call once a frame. Returns IsRebuilding().
+    // Swaps baked tiles in (baking them first where there is no worker) until
+    // `budgetMicroseconds` is spent, at least one tile per call, so it always
+    // progresses. Call once a frame. Returns IsRebuilding().
     bool Step(int budgetMicroseconds = 2000);  // [Limit: >= 0] µs of main-thread time
     [[nodiscard]] bool IsRebuilding() const;
     // Grows by one each time a rebuild completes (also one that changed nothing).

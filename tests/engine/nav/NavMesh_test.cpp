@@ -1,5 +1,7 @@
 #include "engine/nav/NavMesh.h"
 
+#include "engine/nav/NavMeshBackend.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -143,39 +145,97 @@ TEST(NavMesh, ExpansionRebuildsOnlyTheTilesTouchingTheNewRing) {
     EXPECT_EQ(mesh.Generation(), generation + 2);
 }
 
+// The platform's back end, but baking on the main thread as the browser's does.
+class MainThreadBaking final : public engine::NavMeshBackend {
+public:
+    explicit MainThreadBaking(const NavMeshBuildSettings& s)
+        : inner_(engine::MakeNavMeshBackend(s)) {}
+    bool BakesOffThread() const override { return false; }
+    std::unique_ptr<Tile> Bake(const engine::NavTileInput& in) const override {
+        ++bakes;
+        return inner_->Bake(in);
+    }
+    bool Swap(engine::NavTileCoord c, std::unique_ptr<Tile> t) override {
+        return inner_->Swap(c, std::move(t));
+    }
+    int TileCount() const override { return inner_->TileCount(); }
+    std::optional<engine::NavPoint> FindNearest(glm::vec3 p, glm::vec3 h) const override {
+        return inner_->FindNearest(p, h);
+    }
+    engine::NavPath FindPath(const engine::NavPoint& a, const engine::NavPoint& b) const override {
+        return inner_->FindPath(a, b);
+    }
+    std::optional<engine::NavRaycastHit> Raycast(const engine::NavPoint& a,
+                                                 glm::vec3 b) const override {
+        return inner_->Raycast(a, b);
+    }
+    mutable int bakes = 0;
+
+private:
+    std::unique_ptr<engine::NavMeshBackend> inner_;
+};
+
 TEST(NavMesh, IncrementalAndTimeSlicedRebuildsMatchAFreshBake) {
     OfficeLayout office = BuildOfficeLayout(7);
     NavMesh incremental;
     incremental.Rebuild(office.geometry);
     nav_test::AddOfficeStep(office, 8);
     incremental.Rebuild(office.geometry);
-
-    NavMesh sliced;
-    sliced.Rebuild(BuildOfficeLayout(7).geometry);
-    const std::uint64_t generation = sliced.Generation();
-    sliced.BeginRebuild(office.geometry);
-    EXPECT_TRUE(sliced.IsRebuilding());
-    int frames = 0;
-    while (sliced.Step(0)) {
-        EXPECT_EQ(sliced.Generation(), generation);  // counts only a completed rebuild
-        ASSERT_LT(++frames, 20000);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    EXPECT_GE(frames, 1);
-    EXPECT_FALSE(sliced.IsRebuilding());
-    EXPECT_EQ(sliced.Generation(), generation + 1);
-    EXPECT_EQ(sliced.LastRebuildTiles().size(), incremental.LastRebuildTiles().size());
-
     NavMesh fresh;
     fresh.Rebuild(office.geometry);
     EXPECT_EQ(incremental.TileCount(), fresh.TileCount());
-    EXPECT_EQ(sliced.TileCount(), fresh.TileCount());
-    for (glm::vec3 spot : office.workSpots) {
-        const float expected = PathLength(fresh, office.door, spot);
-        ASSERT_GT(expected, 0.0f);
-        EXPECT_NEAR(PathLength(incremental, office.door, spot), expected, 1e-3f);
-        EXPECT_NEAR(PathLength(sliced, office.door, spot), expected, 1e-3f);
+
+    for (bool worker : {true, false}) {
+        SCOPED_TRACE(worker ? "baked on a worker" : "baked on the main thread");
+        auto backend = std::make_unique<MainThreadBaking>(NavMeshBuildSettings{});
+        MainThreadBaking& counter = *backend;
+        std::unique_ptr<NavMesh> made =
+            worker ? std::make_unique<NavMesh>()
+                   : std::make_unique<NavMesh>(NavMeshBuildSettings{}, std::move(backend));
+        NavMesh& sliced = *made;
+        sliced.Rebuild(BuildOfficeLayout(7).geometry);
+        const int bakesBefore = counter.bakes;
+        const std::uint64_t generation = sliced.Generation();
+        sliced.BeginRebuild(office.geometry);
+        EXPECT_TRUE(sliced.IsRebuilding());
+        if (!worker) {
+            EXPECT_EQ(counter.bakes, bakesBefore) << "nothing is baked before a Step";
+        }
+        int frames = 0;
+        while (sliced.Step(0)) {
+            EXPECT_EQ(sliced.Generation(), generation);  // counts only a completed rebuild
+            // With no budget each frame bakes one tile, so no frame bakes the whole ring.
+            if (!worker) {
+                EXPECT_EQ(sliced.LastRebuildTiles().size(), size_t(frames + 1));
+            }
+            ASSERT_LT(++frames, 20000);
+            if (worker) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        EXPECT_GE(frames, 1);
+        EXPECT_FALSE(sliced.IsRebuilding());
+        EXPECT_EQ(sliced.Generation(), generation + 1);
+        EXPECT_EQ(sliced.LastRebuildTiles().size(), incremental.LastRebuildTiles().size());
+        EXPECT_EQ(sliced.TileCount(), fresh.TileCount());
+        for (glm::vec3 spot : office.workSpots) {
+            const float expected = PathLength(fresh, office.door, spot);
+            ASSERT_GT(expected, 0.0f);
+            EXPECT_NEAR(PathLength(incremental, office.door, spot), expected, 1e-3f);
+            EXPECT_NEAR(PathLength(sliced, office.door, spot), expected, 1e-3f);
+        }
     }
+}
+
+TEST(NavMesh, AMainThreadRebuildInFlightIsReplacedByTheNextOne) {
+    NavMesh mesh(NavMeshBuildSettings{},
+                 std::make_unique<MainThreadBaking>(NavMeshBuildSettings{}));
+    mesh.BeginRebuild(BuildOfficeLayout(10).geometry);
+    mesh.Step(0);
+    const OfficeLayout small = BuildOfficeLayout(3);
+    mesh.BeginRebuild(small.geometry);
+    while (mesh.Step(100000)) {
+    }
+    ExpectWalkable(mesh, small.door, small.workSpots.back());
+    EXPECT_FALSE(mesh.FindNearest({8.0f, 0.0f, 8.0f}).has_value());
 }
 
 TEST(NavMesh, ANewRebuildReplacesOneInFlight) {

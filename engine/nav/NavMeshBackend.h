@@ -1,0 +1,54 @@
+#pragma once
+
+#include <glm/vec3.hpp>
+#include <memory>
+#include <optional>
+
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshBuildSettings.h"
+#include "engine/nav/NavTileInput.h"
+
+namespace engine {
+
+// What a platform supplies for NavMesh: baking one tile, holding the tiled mesh,
+// and the queries on it. NavMesh decides which tiles to bake and when; the back
+// end only does the work. The desktop's sits on Recast/Detour (nav/recast/), the
+// browser's on the Recast/Detour wasm package (nav/web/); exactly one is linked.
+class NavMeshBackend {
+public:
+    // A baked tile that is not in the mesh yet; dropping it frees it.
+    class Tile {
+    public:
+        virtual ~Tile() = default;
+    };
+
+    virtual ~NavMeshBackend() = default;
+
+    // Whether Bake may run on a worker thread while the main thread queries.
+    // When false, NavMesh bakes on the main thread a frame's budget at a time.
+    [[nodiscard]] virtual bool BakesOffThread() const = 0;
+
+    // Bakes one tile; null when nothing walkable is left of it.
+    [[nodiscard]] virtual std::unique_ptr<Tile> Bake(const NavTileInput& input) const = 0;
+
+    // Replaces whatever is at `coord` with `tile` (null removes only). True when
+    // `tile` is in the mesh now (always for null); false leaves the place empty.
+    virtual bool Swap(NavTileCoord coord, std::unique_ptr<Tile> tile) = 0;
+    [[nodiscard]] virtual int TileCount() const = 0;
+
+    // The mesh point nearest to `point` within the box of `halfExtents`; callers
+    // pass finite values, each extent > 0.
+    [[nodiscard]] virtual std::optional<NavPoint> FindNearest(glm::vec3 point,
+                                                              glm::vec3 halfExtents) const = 0;
+    // The straight path between two points on the mesh; Invalid for a stale polygon.
+    [[nodiscard]] virtual NavPath FindPath(const NavPoint& start, const NavPoint& end) const = 0;
+    [[nodiscard]] virtual std::optional<NavRaycastHit> Raycast(const NavPoint& start,
+                                                               glm::vec3 end) const = 0;
+};
+
+// The linked platform's back end. Throws std::invalid_argument when it refuses
+// the settings, std::runtime_error when the platform has no navigation.
+[[nodiscard]] std::unique_ptr<NavMeshBackend> MakeNavMeshBackend(
+    const NavMeshBuildSettings& settings);
+
+}  // namespace engine
