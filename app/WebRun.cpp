@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include <glm/common.hpp>
 #include "app/Players.h"
 #include "engine/app/Runtime.h"
 #include "engine/app/web/WebApp.h"
@@ -14,6 +15,7 @@
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/web/IdbfsFileSystem.h"
 #include "engine/core/web/WebUrlOpener.h"
+
 #include "engine/render/Screen.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Button.h"
@@ -45,10 +47,12 @@ struct WebGame {
 
 std::unique_ptr<WebGame> theGame;
 
+// clang-format off
 EM_JS(void, web_show_failure, (const char* line), {
-    if (typeof Module != = 'undefined' && Module['onFailure'])
+    if (typeof Module !== 'undefined' && Module['onFailure'])
         Module['onFailure'](UTF8ToString(line));
 });
+// clang-format on
 
 void fail(const std::string& line) {
     std::fprintf(stderr, "deskbound: %s\n", line.c_str());
@@ -131,25 +135,34 @@ EMSCRIPTEN_KEEPALIVE const char* deskbound_state() {
     return theGame->answer.c_str();
 }
 
-// Where the named button is (names as the scripts use them), in CSS pixels
-// from the page's top left: {"x","y","width","height","reachable"}, or null
-// when the scene has no such button now.
-EMSCRIPTEN_KEEPALIVE const char* deskbound_button(const char* name) {
-    if (!theGame || !theGame->app || !name) return "null";
+// Every named button of the scene now (names as the scripts use them):
+// {"name": {"x","y","width","height","reachable"}, ...} in CSS pixels from
+// the page's top left.
+EMSCRIPTEN_KEEPALIVE const char* deskbound_buttons() {
+    if (!theGame || !theGame->app) return "null";
     engine::World& world = theGame->runtime->world();
+    const auto* router = world.GetService<engine::PointerRouter>();
+    if (!router) return "null";
     game::ButtonDirectory buttons;
     buttons.Refresh(world);
-    const engine::Button* button = buttons.Find(name);
-    const engine::RectTransform* rt = button ? button->rectTransform() : nullptr;
-    const auto* router = world.GetService<engine::PointerRouter>();
-    if (!rt || !router) return "null";
-    const engine::Rect r = rt->screenRect();
     const double k = 1.0 / theGame->app->pixelRatio();
-    nlohmann::json answer = {{"x", r.x * k},
-                             {"y", r.y * k},
-                             {"width", r.width * k},
-                             {"height", r.height * k},
-                             {"reachable", router->IsReachable(*button)}};
+    nlohmann::json answer = nlohmann::json::object();
+    for (const game::ButtonDirectory::Entry& entry : buttons.All()) {
+        const engine::RectTransform* rt = entry.button ? entry.button->rectTransform() : nullptr;
+        if (!rt) continue;
+        const auto corners = rt->GetScreenCorners();
+        glm::vec2 lo = corners[0];
+        glm::vec2 hi = corners[0];
+        for (const glm::vec2& c : corners) {
+            lo = glm::min(lo, c);
+            hi = glm::max(hi, c);
+        }
+        answer[entry.name] = {{"x", lo.x * k},
+                              {"y", lo.y * k},
+                              {"width", (hi.x - lo.x) * k},
+                              {"height", (hi.y - lo.y) * k},
+                              {"reachable", router->IsReachable(*entry.button)}};
+    }
     theGame->answer = answer.dump();
     return theGame->answer.c_str();
 }

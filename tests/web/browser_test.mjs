@@ -62,11 +62,16 @@ function transferBytes(root) {
 }
 
 async function state(page) {
-  return page.evaluate(() => JSON.parse(Module.UTF8ToString(Module.ccall('deskbound_state', 'number', [], []))));
+  // Null until the game runs (the first frame is drawn).
+  return page.evaluate(() => window.deskboundFirstFrameMs ?
+      JSON.parse(Module.UTF8ToString(Module.ccall('deskbound_state', 'number', [], []))) : null);
+}
+async function buttons(page) {
+  return page.evaluate(() => window.deskboundFirstFrameMs ? JSON.parse(
+      Module.UTF8ToString(Module.ccall('deskbound_buttons', 'number', [], []))) : null);
 }
 async function button(page, name) {
-  return page.evaluate((n) => JSON.parse(
-      Module.UTF8ToString(Module.ccall('deskbound_button', 'number', ['string'], [n]))), name);
+  return (await buttons(page))?.[name] ?? null;
 }
 async function until(what, probe, ms = STEP_MS) {
   const end = Date.now() + ms;
@@ -125,15 +130,27 @@ function checkDrawn(what, l) {
   if (l.colours < 40 || l.spread < 12) fail(`${what} looks blank (${JSON.stringify(l)})`);
 }
 
-// A finger's tap at the centre of a named button, after checking it is big enough.
-async function tap(page, name, minCss = 44) {
+// Every button a finger can reach now is at least this big, in CSS pixels.
+const FINGER_CSS = Number(process.env.FINGER_CSS ?? 44);
+async function checkFingerSize(page, where) {
+  const all = (await buttons(page)) ?? {};
+  const small = Object.entries(all).filter(([, b]) => b.reachable &&
+      Math.min(b.width, b.height) < FINGER_CSS);
+  if (small.length) {
+    fail(`${where}: buttons under ${FINGER_CSS} CSS px: ` + small.map(([n, b]) =>
+        `${n} ${b.width.toFixed(0)} x ${b.height.toFixed(0)}`).join(', '));
+  }
+  return Object.values(all).filter((b) => b.reachable).length;
+}
+
+// A finger's tap at the centre of a named button, once every button on
+// screen is checked for size.
+async function tap(page, name) {
   const b = await until(`the ${name} button`, async () => {
     const r = await button(page, name);
     return r && r.reachable ? r : null;
   });
-  if (Math.min(b.width, b.height) < minCss) {
-    fail(`the ${name} button is ${b.width.toFixed(0)} x ${b.height.toFixed(0)} CSS px, under ${minCss}`);
-  }
+  await checkFingerSize(page, `before tapping ${name}`);
   await page.touchscreen.tap(b.x + b.width / 2, b.y + b.height / 2);
   return b;
 }

@@ -36,9 +36,11 @@ int touchPointer(long identifier) {
 }
 
 // The page shows its canvas in place of the loading bar once there is a frame.
+// clang-format off
 EM_JS(void, web_app_first_frame, (), {
-    if (typeof Module != = 'undefined' && Module['onFirstFrame']) Module['onFirstFrame']();
+    if (typeof Module !== 'undefined' && Module['onFirstFrame']) Module['onFirstFrame']();
 });
+// clang-format on
 
 EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* user) {
     auto& app = *static_cast<WebApp*>(user);
@@ -235,6 +237,7 @@ void WebApp::updatePixelSize() {
     }
     if (auto* screen = runtime_->world().GetService<Screen>()) {
         screen->SetSize(pixelWidth_, pixelHeight_);
+        screen->SetPixelRatio(static_cast<float>(pixelRatio_));
     }
 }
 

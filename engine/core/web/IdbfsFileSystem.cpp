@@ -8,11 +8,13 @@ namespace {
 
 // The page's syncStore (see its pre-js) serialises the copies; without it
 // (a page that mounted nothing) there is nothing to keep.
+// clang-format off
 EM_JS(int, idbfs_sync_store, (), {
-    if (typeof Module == = 'undefined' || !Module['syncStore']) return 0;
+    if (typeof Module === 'undefined' || !Module['syncStore']) return 0;
     Module['syncStore']();
     return 1;
 });
+// clang-format on
 
 }  // namespace
 

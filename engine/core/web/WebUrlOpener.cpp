@@ -15,6 +15,7 @@ namespace {
 // The address goes to window.open as a string: it never becomes markup or
 // script. With noopener the call gives no handle back, so success is only
 // knowable when the browser did not throw.
+// clang-format off
 EM_JS(int, web_open_url, (const char* url), {
     try {
         window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer');
@@ -23,6 +24,7 @@ EM_JS(int, web_open_url, (const char* url), {
         return 0;
     }
 });
+// clang-format on
 
 }  // namespace
 
