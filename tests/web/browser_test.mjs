@@ -83,9 +83,12 @@ async function until(what, probe, ms = STEP_MS) {
   }
 }
 
-// Colour and layout of a screenshot, read in the page from the PNG.
-async function look(page, png) {
-  return page.evaluate(async (b64) => {
+// Colour and layout of a screenshot, read in the page from the PNG. Each box
+// is [left, top, right, bottom] as fractions of the picture; for each the
+// colours (4 bits a channel) covering at least 0.3% of it, and its glyph-like
+// strokes: light and dark pixels, and steps between them along the rows.
+async function look(page, png, boxes) {
+  return page.evaluate(async (b64, boxes) => {
     const img = new Image();
     img.src = 'data:image/png;base64,' + b64;
     await img.decode();
@@ -94,40 +97,44 @@ async function look(page, png) {
     c.height = img.height;
     const g = c.getContext('2d');
     g.drawImage(img, 0, 0);
-    const d = g.getImageData(0, 0, c.width, c.height).data;
-    const colours = new Set();
-    let lum = 0, lum2 = 0, n = 0;
-    // Thirds of the picture from top to bottom: how much each differs from plain.
-    const bands = [0, 0, 0];
-    const bandN = [0, 0, 0];
-    for (let y = 0; y < c.height; y += 2) {
-      for (let x = 0; x < c.width; x += 2) {
-        const i = 4 * (y * c.width + x);
-        const l = 0.2126 * d[i] + 0.7152 * d[i + 1] + 0.0722 * d[i + 2];
-        colours.add((d[i] >> 4) << 8 | (d[i + 1] >> 4) << 4 | (d[i + 2] >> 4));
-        lum += l;
-        lum2 += l * l;
-        n++;
-        const b = Math.min(2, Math.floor(3 * y / c.height));
-        bands[b] += Math.abs(l - 128);
-        bandN[b]++;
+    const out = {width: c.width, height: c.height};
+    for (const [name, [l, t, r, b]] of Object.entries(boxes)) {
+      const x0 = Math.floor(l * c.width), x1 = Math.floor(r * c.width);
+      const y0 = Math.floor(t * c.height), y1 = Math.floor(b * c.height);
+      const d = g.getImageData(x0, y0, x1 - x0, y1 - y0).data;
+      const w = x1 - x0;
+      const counts = new Map();
+      let light = 0, dark = 0, edges = 0, n = 0;
+      for (let y = 0; y < y1 - y0; y++) {
+        let last = 0;
+        for (let x = 0; x < w; x++) {
+          const i = 4 * (y * w + x);
+          const key = (d[i] >> 4) << 8 | (d[i + 1] >> 4) << 4 | (d[i + 2] >> 4);
+          counts.set(key, (counts.get(key) ?? 0) + 1);
+          n++;
+          const lum = 0.2126 * d[i] + 0.7152 * d[i + 1] + 0.0722 * d[i + 2];
+          const kind = lum > 200 ? 1 : lum < 90 ? -1 : 0;
+          if (kind === 1) light++;
+          if (kind === -1) dark++;
+          if (kind !== 0 && last !== 0 && kind !== last) edges++;
+          if (kind !== 0) last = kind;
+        }
       }
+      const colours = [...counts.values()].filter((k) => k >= 0.003 * n).length;
+      out[name] = {colours, light, dark, edges};
     }
-    const mean = lum / n;
-    return {width: c.width, height: c.height, colours: colours.size, mean,
-            spread: Math.sqrt(Math.max(0, lum2 / n - mean * mean))};
-  }, png);
+    return out;
+  }, png, boxes);
+}
+
+function expectAtLeast(what, value, min) {
+  if (!(value >= min)) fail(`${what}: ${value}, expected at least ${min}`);
 }
 
 async function screenshot(page, name) {
   const png = await page.screenshot({encoding: 'base64'});
   if (shotsDir) writeFileSync(join(shotsDir, name), Buffer.from(png, 'base64'));
   return png;
-}
-
-// A drawn frame, not a blank or a one-colour page.
-function checkDrawn(what, l) {
-  if (l.colours < 40 || l.spread < 12) fail(`${what} looks blank (${JSON.stringify(l)})`);
 }
 
 // Every button a finger can reach now is at least this big, in CSS pixels.
@@ -193,15 +200,21 @@ async function main() {
       return s && s.scene === 0 && (await button(page, 'play'))?.reachable ? s : null;
     });
     await new Promise((r) => setTimeout(r, 1500));  // the backdrop office builds
-    const menuLook = await look(page, await screenshot(page, 'menu.png'));
+    const menuLook = await look(page, await screenshot(page, 'menu.png'), {
+      office: [0.1, 0.3, 0.9, 0.7], title: [0.05, 0, 0.95, 0.1], buttons: [0.1, 0.82, 0.9, 1]});
     if (menuLook.width !== 390 * 3 || menuLook.height !== 844 * 3) {
       fail(`the canvas is not drawn at the phone's pixels (${menuLook.width} x ${menuLook.height})`);
     }
-    checkDrawn('the menu', menuLook);
+    // The backdrop office between the title and the buttons, the title's
+    // light letters on the dark background, the buttons' labels.
+    expectAtLeast('menu: colours of the office', menuLook.office.colours, 8);
+    expectAtLeast('menu: title strokes', menuLook.title.edges, 100);
+    expectAtLeast('menu: title light pixels', menuLook.title.light, 2000);
+    expectAtLeast('menu: button label strokes', menuLook.buttons.edges, 100);
     const scrolled = await page.evaluate(() => [window.scrollX, window.scrollY,
         document.documentElement.scrollHeight - window.innerHeight]);
     if (scrolled.some((v) => v !== 0)) fail(`the page scrolls under the game (${scrolled})`);
-    pass(`menu shows (scene ${menu.scene}, ${menuLook.colours} colours)`);
+    pass(`menu shows (office in ${menuLook.office.colours} colours, title ${menuLook.title.edges} strokes)`);
     // Headless Chromium never holds Web Audio back; hold it as a phone's
     // browser does, so the tap must start it.
     const audioBefore = await page.evaluate(async () => {
@@ -218,6 +231,8 @@ async function main() {
     });
     await until('the sound to start after the tap',
         async () => (await page.evaluate(() => Module.audioState())) === 'running');
+    // A tap is one click: the browser's mouse copy of it must not press again.
+    if (game.games !== 1) fail(`one tap on Play started ${game.games} games`);
     pass(`tap on Play starts a game (office size ${game.size})`);
     const playing = await until('a sound playing', () => page.evaluate(() =>
         Object.values(AL.currentCtx.sources).filter((s) => s.state === 0x1012 /* AL_PLAYING */).length));
@@ -244,11 +259,12 @@ async function main() {
       return walked > 1.0 && step < 0.01;
     });
     pass(`the employee walked ${walked.toFixed(1)} m to a desk`);
-    const gameLook = await look(page, await screenshot(page, 'game.png'));
-    checkDrawn('the game', gameLook);
-    if (Math.abs(gameLook.mean - menuLook.mean) < 0.5 && Math.abs(gameLook.colours - menuLook.colours) < 5) {
-      fail('the game looks just like the menu');
-    }
+    const gameLook = await look(page, await screenshot(page, 'game.png'), {
+      office: [0.1, 0.3, 0.9, 0.7], money: [0, 0, 0.5, 0.06]});
+    // The office with its staff, and the money's white glyphs on the top bar.
+    expectAtLeast('game: colours of the office', gameLook.office.colours, 8);
+    expectAtLeast('game: money strokes', gameLook.money.edges, 20);
+    expectAtLeast('game: money dark pixels', gameLook.money.dark, 4000);
 
     // The best score survives a reload: lose a fast game, then load again.
     await page.goto(url + '?seed=7&autoplay=idle&dt=0.5', {waitUntil: 'load', timeout: STEP_MS});
@@ -272,6 +288,21 @@ async function main() {
       return text.includes(best) ? text : null;
     });
     pass(`best score ${best} survives a reload and shows on the menu`);
+
+    // A desktop window: the canvas follows the resize, and the mouse clicks.
+    await page.setViewport({width: 1280, height: 720, deviceScaleFactor: 1});
+    const wide = await until('the canvas to follow the resize', () => page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      return c.width === 1280 && c.height === 720;
+    }));
+    const how = await until('the how-to-play button', async () => {
+      const b = await button(page, 'how-to-play');
+      return b?.reachable && b.x + b.width < 1280 ? b : null;
+    });
+    await page.mouse.click(how.x + how.width / 2, how.y + how.height / 2);
+    await until('the how-to-play panel after a click',
+        async () => (await button(page, 'how-to-play-close'))?.reachable);
+    pass(`the canvas follows a resize to ${wide && '1280 x 720'}, and a mouse click opens how-to-play`);
     if (problems.length) fail(`the page reported errors: ${problems.join(' | ')}`);
   } finally {
     await browser.close();
