@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 BIN := build/release/app/deskbound
 
-.PHONY: play test deps build build-asan bench soak fuzz format clean deps-web web serve-web test-web
+.PHONY: play test deps build build-asan bench soak fuzz format clean deps-web web serve-web test-web web-nav-check
 
 play: build
 	$(BIN)
@@ -58,6 +58,11 @@ serve-web: web
 test-web: web
 	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
 	node tests/web/browser_test.mjs $(WEB_DIR) --shots build/web-test
+
+# The browser's navigation back end on its own, in node, against the desktop's
+# figures (needs Debian's emscripten, nodejs and npm).
+web-nav-check:
+	bash scripts/web-nav-check.sh
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -25,9 +25,11 @@ enum class SoundName {
     Fired,       // harsh buzzer
     Plane,       // aeroplane fly-by
     Cash,        // cash register ka-ching
+    // Beyond the game's table:
+    Warning,  // three urgent two-tone beeps
 };
 
-inline constexpr std::size_t kSoundNameCount = 17;
+inline constexpr std::size_t kSoundNameCount = 18;
 
 // Lower-case name used as the clip's name, e.g. "room_tone".
 std::string_view SoundNameText(SoundName name);

@@ -815,6 +815,20 @@ Buffer MakeCash() {
     return b;
 }
 
+Buffer MakeWarning() {
+    Buffer b(Samples(0.95));
+    // High then low, three times: urgent, but no siren.
+    for (int beep = 0; beep < 6; ++beep) {
+        const double hz = beep % 2 == 0 ? 988.0 : 740.0;
+        const double at = 0.15 * beep;
+        Render(b, at, 0.13, false,
+               [p1 = Ringer(hz, 0.5), p3 = Ringer(3.0 * hz, 0.5, 0.15)](double t) mutable {
+                   return AttackRelease(t, 0.004, 0.13, 0.03) * (p1.Next() + p3.Next());
+               });
+    }
+    return b;
+}
+
 struct SoundInfo {
     SoundName name;
     std::string_view text;
@@ -843,6 +857,7 @@ constexpr SoundInfo kSounds[kSoundNameCount] = {
     {SoundName::Fired, "fired", false, 0.6f, MakeFired},
     {SoundName::Plane, "plane", false, 0.7f, MakePlane},
     {SoundName::Cash, "cash", false, 0.7f, MakeCash},
+    {SoundName::Warning, "warning", false, 0.6f, MakeWarning},
 };
 
 const SoundInfo& Info(SoundName name) {

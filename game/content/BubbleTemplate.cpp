@@ -188,17 +188,25 @@ engine::TemplatePtr BubbleTemplate::Make() {
 
     // The money change is hidden by the bubble's own finished callback; the
     // pay-raise amount and the faces hide themselves at the end of their pass.
-    // Signed amounts, so the colour is never the only cue.
+    // Signed amounts, so the colour is never the only cue. They share one
+    // layer, which the bubble layout lifts above a panel shown with them.
+    Template popups;
+    popups.name = "Popups";
+    popups.With<engine::RectTransform>([](engine::RectTransform& r) {
+        r.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+        r.SetSizeDelta({0.0f, 0.0f});
+    });
     Template money = label("MoneyChange", {0.0f, 60.0f}, {300.0f, 70.0f}, 60.0f, {}, kInk,
                            engine::Text::Alignment::MiddleCenter, true);
     risingPopup(money, {0.0f, 60.0f}, false);
-    body.Child(std::move(money));
+    popups.Child(std::move(money));
     Template feedback = label("PayRaiseFeedback", {0.0f, 140.0f}, {300.0f, 70.0f}, 60.0f, {}, kRed,
                               engine::Text::Alignment::MiddleCenter, true);
     risingPopup(feedback, {0.0f, 140.0f}, true);
-    body.Child(std::move(feedback));
-    body.Child(face("HappyFace", Icon::Happy));
-    body.Child(face("AngryFace", Icon::Angry));
+    popups.Child(std::move(feedback));
+    popups.Child(face("HappyFace", Icon::Happy));
+    popups.Child(face("AngryFace", Icon::Angry));
+    body.Child(std::move(popups));
     root.Child(std::move(body));
 
     root.link = [](engine::GameObject& go) {
@@ -213,11 +221,11 @@ engine::TemplatePtr BubbleTemplate::Make() {
         ui.answerRequest = obj("AnswerRequest");
         ui.payRaiseText = text("PayRaise/Amount");
         ui.holidaysText = text("Holidays/Days");
-        ui.payRaiseFeedback = text("PayRaiseFeedback");
-        ui.moneyBalanceChangeText = text("MoneyChange");
-        ui.moneyBalanceChange = obj("MoneyChange")->GetComponent<Utils::UI::Tweener>();
-        ui.happyFace = obj("HappyFace")->GetComponent<Utils::UI::Tweener>();
-        ui.angryFace = obj("AngryFace")->GetComponent<Utils::UI::Tweener>();
+        ui.payRaiseFeedback = text("Popups/PayRaiseFeedback");
+        ui.moneyBalanceChangeText = text("Popups/MoneyChange");
+        ui.moneyBalanceChange = obj("Popups/MoneyChange")->GetComponent<Utils::UI::Tweener>();
+        ui.happyFace = obj("Popups/HappyFace")->GetComponent<Utils::UI::Tweener>();
+        ui.angryFace = obj("Popups/AngryFace")->GetComponent<Utils::UI::Tweener>();
         go.GetComponent<ScreenBillboard>()->extent =
             go.transform().Find("Body")->gameObject().GetComponent<engine::RectTransform>();
         ui.greenColor = kGreen;

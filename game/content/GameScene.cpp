@@ -4,12 +4,15 @@
 
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
+#include "engine/ui/RectTransform.h"
+#include "game/content/BubbleLayout.h"
 #include "game/content/HudTemplate.h"
 #include "game/core/GameMetaManager.h"
 #include "game/core/TimeManager.h"
 #include "game/hiring/EmployeeGenerator.h"
 #include "game/office/CameraManager.h"
 #include "game/office/OfficeGenerator.h"
+#include "game/ui/GameUIController.h"
 
 namespace game {
 
@@ -77,7 +80,14 @@ void BuildGameScene(engine::World& world, const GameContent& content) {
     framing.startDelay = 0.3f;
     framing.duration = 1.0f;
 
-    BuildHud(world);
+    GameUIController& hud = BuildHud(world);
+    // The bubbles keep clear of the HUD's bars, cards and buttons.
+    auto& layout = world.CreateGameObject("BubbleLayout").AddComponent<BubbleLayout>();
+    for (const char* name : {"TopBar", "CV", "SoundButton", "PauseButton", "LastDayWarning"}) {
+        if (engine::Transform* t = hud.transform().Find(name)) {
+            layout.obstacles.emplace_back(t->gameObject().GetComponent<engine::RectTransform>());
+        }
+    }
 
     world.EndConstruction();
 }

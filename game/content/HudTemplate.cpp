@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/Synthesiser.h"
 #include "engine/render/TextureLibrary.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Sprite.h"
@@ -31,6 +33,7 @@ constexpr engine::Color kAction{0.2f, 0.42f, 0.75f, 1.0f};
 constexpr engine::Color kRedBar{0.85f, 0.2f, 0.18f, 1.0f};
 constexpr engine::Color kOrangeBar{0.96f, 0.6f, 0.12f, 1.0f};
 constexpr engine::Color kGreenBar{0.3f, 0.75f, 0.3f, 1.0f};
+constexpr engine::Color kRecord{1.0f, 0.8f, 0.25f, 1.0f};
 
 // Three 4-pixel squares side by side: red, orange, green, the motivation
 // bar's pictures. Each sprite takes the middle of its square, so filtering
@@ -77,6 +80,13 @@ Utils::UI::Tweener& Drift(engine::GameObject& go, glm::vec2 by, float seconds) {
     return tweener;
 }
 
+// A small line under a popup saying what its amount is for; it moves and
+// hides with the popup.
+void Caption(engine::Text& popup, const char* text, engine::Text::Alignment align) {
+    UiFactory::Label(popup.gameObject(), "Caption", {0, 0}, {1, 0}, {0, -36}, {0, 0}, text, 30,
+                     align, kCost);
+}
+
 }  // namespace
 
 GameUIController& BuildHud(engine::World& world) {
@@ -104,8 +114,9 @@ GameUIController& BuildHud(engine::World& world) {
     hud.daysPassedLabelText =
         &UiFactory::Label(top.gameObject(), "Days", {1, 0.4f}, {1, 1}, {-160, 0}, {-40, -8}, "", 64,
                           Align::MiddleRight, engine::Color::white);
+    // The sheet falls from just under the number, so it never hides it.
     engine::Image& sheet = UiFactory::Panel(top.gameObject(), "FallingSheet", {1, 0.4f}, {1, 1},
-                                            {-160, 0}, {-40, -8}, kPaper);
+                                            {-150, -96}, {-50, -20}, kPaper);
     hud.daysPassedFallingAnimationObject = &sheet.gameObject();
     Drift(sheet.gameObject(), {0, -140}, 0.8f);
     hud.daysPassedFallingSheetText =
@@ -118,6 +129,12 @@ GameUIController& BuildHud(engine::World& world) {
     bar.SetFillMethod(engine::Image::FillMethod::Horizontal);
     bar.SetFillOrigin(engine::Image::kOriginLeft);
     hud.moneyProgressBarImage = &bar;
+    hud.moneyProgressBarLabelText =
+        &UiFactory::Label(barBack.gameObject(), "Label", {0, 0}, {1, 1}, {10, 0}, {-10, 0}, "", 34,
+                          Align::MiddleCenter, engine::Color::white);
+    hud.dailyCostLabelText = &UiFactory::Label(
+        top.gameObject(), "DailyCostLabel", {0.3f, 0.4f}, {0.7f, 1}, {0, 0}, {0, -8}, "", 36,
+        Align::MiddleCenter, engine::Color{0.8f, 0.85f, 0.95f, 1});
     hud.barRedColor = kRedBar;
     hud.barOrangeColor = kOrangeBar;
     hud.barGreenColor = kGreenBar;
@@ -127,15 +144,31 @@ GameUIController& BuildHud(engine::World& world) {
                                          {0, -180}, "", 52, Align::MiddleLeft, kCost);
     hud.dailyTaxText = &tax;
     hud.dailyTaxTweener = &Drift(tax.gameObject(), {0, 50}, 1.5f);
+    Caption(tax, "daily cost", Align::UpperLeft);
     engine::Text& expand = UiFactory::Label(root, "ExpansionCost", {0.5f, 1}, {1, 1}, {0, -250},
                                             {-40, -180}, "", 52, Align::MiddleRight, kCost);
     hud.expandText = &expand;
     hud.expandTweener = &Drift(expand.gameObject(), {0, 50}, 1.5f);
+    Caption(expand, "a bigger office: more desks, a higher daily cost", Align::UpperRight);
     engine::Text& balance = UiFactory::Label(root, "HireCost", {0, 1}, {0.5f, 1}, {40, -320},
                                              {0, -250}, "", 52, Align::MiddleLeft, kCost);
     hud.cvMoneyBalanceObject = &balance.gameObject();
     hud.cvMoneyBalanceText = &balance;
     Drift(balance.gameObject(), {0, 50}, 1.5f);
+    Caption(balance, "hired", Align::UpperLeft);
+
+    // The last day below zero: what happens at its end, in words.
+    engine::Image& warning = UiFactory::Panel(root, "LastDayWarning", {0.5f, 1}, {0.5f, 1},
+                                              {-470, -400}, {470, -330}, kCost);
+    UiFactory::Label(warning.gameObject(), "Text", {0, 0}, {1, 1}, {10, 0}, {-10, 0},
+                     "Last day! End it above $ 0 or the office closes.", 38, Align::MiddleCenter,
+                     engine::Color::white);
+    hud.lastDayWarningObject = &warning.gameObject();
+    auto& alarm = root.AddComponent<engine::AudioSource>();
+    alarm.SetClip(engine::Synthesiser::Make(engine::SoundName::Warning));
+    alarm.SetGroup(engine::AudioGroup::Effects);
+    alarm.SetVolume(0.8f);
+    hud.lastDayWarningSound = &alarm;
 
     // The CV panel, bottom right.
     engine::Image& cv =
@@ -176,8 +209,15 @@ GameUIController& BuildHud(engine::World& world) {
     engine::GameObject& cardGo = card.gameObject();
     UiFactory::Label(cardGo, "Title", {0, 1}, {1, 1}, {30, -150}, {-30, -40}, "Game over", 96,
                      Align::MiddleCenter, kInk);
-    hud.GameOverText = &UiFactory::Label(cardGo, "Result", {0, 1}, {1, 1}, {30, -260}, {-30, -170},
+    hud.GameOverText = &UiFactory::Label(cardGo, "Result", {0, 1}, {1, 1}, {30, -240}, {-30, -150},
                                          "", 64, Align::MiddleCenter, kInk);
+    hud.gameOverReasonText = &UiFactory::Label(cardGo, "Reason", {0, 1}, {1, 1}, {30, -300},
+                                               {-30, -240}, "", 32, Align::MiddleCenter, kInk);
+    engine::Image& record = UiFactory::Panel(cardGo, "NewRecord", {0.5f, 1}, {0.5f, 1},
+                                             {-200, -385}, {200, -315}, kRecord);
+    UiFactory::Label(record.gameObject(), "Text", {0, 0}, {1, 1}, {0, 0}, {0, 0}, "New best!", 48,
+                     Align::MiddleCenter, kInk);
+    hud.newRecordObject = &record.gameObject();
     hud.gameOverPlayAgainButton =
         &UiFactory::Button(cardGo, "PlayAgain", {0.5f, 0}, {0.5f, 0}, {-300, 300}, {300, 400},
                            "Play again", 52, kHire);

@@ -9,6 +9,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/RectTransform.h"
+#include "game/content/BubbleLayout.h"
 #include "game/ui/NullifyRotation.h"
 #include "game/ui/UiFactory.h"
 
@@ -28,6 +29,7 @@ void ScreenBillboard::Awake() {
     if (engine::GameObject* go = world().FindWithTag(NullifyRotation::kCameraTag)) {
         camera_ = go->GetComponent<engine::Camera>();
     }
+    if (BubbleLayout* layout = world().FindObjectOfType<BubbleLayout>()) layout->Add(*this);
 }
 
 void ScreenBillboard::Update() {
@@ -37,7 +39,7 @@ void ScreenBillboard::Update() {
     // Moved since the last placement: that is the new point to follow.
     if (!hasPlaced_ || t.position() != placed_) followed_ = t.position();
 
-    const float scale = ScaleFor(*camera);
+    const float scale = ScaleFor(*camera) * std::clamp(zoom, 0.1f, 1.0f);
     const glm::quat facing = camera->transform().rotation();
     t.SetRotation(facing);
     t.SetLocalScale(glm::vec3(scale));
@@ -69,9 +71,16 @@ void ScreenBillboard::Update() {
         // Screen y grows down, the camera's up grows up.
         nudge = (facing * glm::vec3(dx, -dy, 0.0f)) / pixelsPerWorld;
     }
-    placed_ = spot + nudge;
+    Place(spot + nudge);
+}
+
+void ScreenBillboard::Place(const glm::vec3& position) {
+    if (const engine::Camera* camera = camera_.get()) {
+        transform().SetLocalScale(glm::vec3(ScaleFor(*camera) * std::clamp(zoom, 0.1f, 1.0f)));
+    }
+    placed_ = position;
     hasPlaced_ = true;
-    t.SetPosition(placed_);
+    transform().SetPosition(placed_);
 }
 
 }  // namespace game

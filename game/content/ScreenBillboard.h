@@ -31,8 +31,19 @@ public:
     glm::vec3 offset{0.0f};
     engine::Ref<engine::RectTransform> extent;
 
+    // Set by the bubble layout when many bubbles must share the screen:
+    // the canvas is drawn this many times its usual size, 0.1..1.
+    float zoom = 1.0f;
+
     // World units per canvas unit for a camera's view on the current screen.
     [[nodiscard]] static float ScaleFor(const engine::Camera& camera);
+
+    // The point the canvas would stand at before any nudge (world units).
+    [[nodiscard]] glm::vec3 spot() const { return followed_ + offset; }
+    [[nodiscard]] const engine::Camera* camera() const { return camera_.get(); }
+    // Puts the canvas at a world point and at `zoom`, and remembers it as
+    // its own placement, so the point followed stays the one given last.
+    void Place(const glm::vec3& position);
 
 protected:
     // Finds the tagged main camera; it must exist before this is created.

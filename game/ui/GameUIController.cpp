@@ -1,6 +1,7 @@
 #include "game/ui/GameUIController.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include <fmt/format.h>
@@ -63,6 +64,21 @@ float GameUIController::ProgressBarFill(int money, int expandTarget, int negativ
     return ratio * 0.5f + 0.5f;
 }
 
+int GameUIController::DaysLeft(int negativeDays, int maxNegativeDays) {
+    // The loss comes at the settlement that counts past the limit.
+    const long long left = static_cast<long long>(std::max(maxNegativeDays, 0)) + 1 -
+                           static_cast<long long>(std::max(negativeDays, 0));
+    return static_cast<int>(std::clamp(left, 0LL, static_cast<long long>(INT_MAX)));
+}
+
+std::string GameUIController::ProgressBarLabel(int money, int expandTarget, int negativeDays,
+                                               int maxNegativeDays) {
+    if (negativeDays < 1 && money >= 0) return fmt::format("Next office at $ {0}", expandTarget);
+    const int left = DaysLeft(negativeDays, maxNegativeDays);
+    if (left <= 1) return "Below $ 0: last day!";
+    return fmt::format("Below $ 0: {0} days left", left);
+}
+
 const engine::Color& GameUIController::ProgressBarColor(float fill) const {
     if (fill >= 0.75f) return barGreenColor;
     if (fill >= 0.5f) return barOrangeColor;
@@ -111,6 +127,9 @@ void GameUIController::Start() {
     ShowDailyTax(false);
     SetActive(cvMoneyBalanceObject, false);
     HideTweenerObject(expandTweener);
+    SetActive(lastDayWarningObject, false);
+    SetActive(newRecordObject, false);
+    UpdateExplanations();
 }
 
 void GameUIController::OnDestroy() {
@@ -150,6 +169,29 @@ void GameUIController::UpdateProgressBar() {
                                        GameMetaManager::MaxDaysWithNegativeMoney());
     bar->SetFillAmount(fill);
     bar->SetColor(ProgressBarColor(fill));
+    // The words change with the bar, never apart from it.
+    SetText(moneyProgressBarLabelText,
+            ProgressBarLabel(money->CurrentMoney(), office->GetExpandTarget(),
+                             GameMetaManager::DaysWithNegativeMoney(),
+                             GameMetaManager::MaxDaysWithNegativeMoney()));
+    UpdateExplanations();
+}
+
+void GameUIController::UpdateExplanations() {
+    MoneyManager* money = GameMetaManager::Money();
+    OfficeManager* office = GameMetaManager::Office();
+    if (!money || !office) return;
+    SetText(dailyCostLabelText, fmt::format("Costs $ {0} a day", office->GetDailyCost()));
+    const bool lastDay = !lost_ && money->CurrentMoney() < 0 &&
+                         GameMetaManager::DaysWithNegativeMoney() >= 1 &&
+                         DaysLeft(GameMetaManager::DaysWithNegativeMoney(),
+                                  GameMetaManager::MaxDaysWithNegativeMoney()) <= 1;
+    SetActive(lastDayWarningObject, lastDay);
+    // Once each time the last day comes, not at every money change on it.
+    if (lastDay && !warned_) {
+        if (engine::AudioSource* sound = lastDayWarningSound.get()) sound->Play();
+    }
+    warned_ = lastDay;
 }
 
 void GameUIController::ShowCV(bool show) {
@@ -179,6 +221,9 @@ void GameUIController::OnMoneyChangeToNegative() {
 
 void GameUIController::OnMoneyChangeToPositive() {
     UpdateMoney();
+    // Back above zero: no day is lost any more, whatever the bar still shows.
+    SetActive(lastDayWarningObject, false);
+    warned_ = false;
 }
 
 void GameUIController::OnDayPassed() {
@@ -211,9 +256,14 @@ void GameUIController::OnExpansion() {
         SetText(expandText, fmt::format("-{0} $", office->PreviousExpandCost()));
     }
     ShowTweenerObject(expandTweener);
+    UpdateExplanations();
 }
 
 void GameUIController::OnLoseGame() {
+    lost_ = true;
+    SetActive(lastDayWarningObject, false);
+    SetText(gameOverReasonText, fmt::format("The money stayed below $ 0 for {0} days in a row.",
+                                            GameMetaManager::DaysWithNegativeMoney()));
     ShowGameOverText(true);
     ShowCV(false);
     if (Adcontrol* ads = Adcontrol::instance()) ads->ShowInterstitial();
@@ -222,7 +272,15 @@ void GameUIController::OnLoseGame() {
     time->OnDayPassed.Remove(dayHandler_);
     dayHandler_ = {};
     const int days = time->DaysPassed();
-    if (auto* store = world().GetService<engine::KeyValueStore>()) store->SetInt(kBestKey, days);
+    if (auto* store = world().GetService<engine::KeyValueStore>()) {
+        store->SetInt(kBestKey, days);
+        // The longest game is kept apart: the menu's line shows the last one.
+        const int record = store->GetInt(kRecordKey, 0);
+        if (days > record) {
+            store->SetInt(kRecordKey, days);
+            SetActive(newRecordObject, true);
+        }
+    }
     SetText(GameOverText, fmt::format("Reached {0} days", days));
 }
 

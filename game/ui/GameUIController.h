@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Color.h"
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
@@ -63,6 +64,22 @@ public:
     const std::string moneyText;
     engine::Ref<engine::Text> GameOverText;
 
+    // What the screen says beside the rules, so a new player can read them.
+    // Authored; each may be missing.
+    // On the progress bar: the next office's target, or the days left.
+    engine::Ref<engine::Text> moneyProgressBarLabelText;
+    // Always up: what each day's end costs.
+    engine::Ref<engine::Text> dailyCostLabelText;
+    // Shown while the next day's end below zero loses the game.
+    engine::Ref<engine::GameObject> lastDayWarningObject;
+    engine::Ref<engine::AudioSource> lastDayWarningSound;
+    // On the game-over card: why the game ended, and a mark for a new record.
+    engine::Ref<engine::Text> gameOverReasonText;
+    engine::Ref<engine::GameObject> newRecordObject;
+
+    // Key of the most days any game lasted, kept beside the last game's.
+    static constexpr const char* kRecordKey = "_record";
+
     GameUIController();
 
     // The bar's fill before the image clamps it to 0..1. money: the balance;
@@ -77,6 +94,13 @@ public:
         float happiness) const;
     // The progress bar's colour for an unclamped fill.
     [[nodiscard]] const engine::Color& ProgressBarColor(float fill) const;
+    // The words on the bar: the target while no negative day is counted
+    // and the money is not below zero, else the day ends left before the
+    // loss, this one included. Arguments as for ProgressBarFill.
+    [[nodiscard]] static std::string ProgressBarLabel(int money, int expandTarget, int negativeDays,
+                                                      int maxNegativeDays);
+    // Day ends below zero still allowed before the loss, this one included; >= 1 while playing.
+    [[nodiscard]] static int DaysLeft(int negativeDays, int maxNegativeDays);
 
 protected:
     void Awake() override;
@@ -90,6 +114,7 @@ private:
     void ShowCV(bool show);
     void ShowGameOverText(bool show);
     void ShowDailyTax(bool show);
+    void UpdateExplanations();
 
     void OnMoneyChanged();
     void OnMoneyChangeToNegative();
@@ -108,6 +133,8 @@ private:
     // The coordinator seen on the first frame; its managers exist while it does.
     engine::Ref<GameMetaManager> coordinator_;
     engine::HandlerId dayHandler_;
+    bool lost_ = false;
+    bool warned_ = false;
 };
 
 }  // namespace game

@@ -24,7 +24,7 @@ const Expect kExpect[] = {
     {SoundName::Typing, 0.01},   {SoundName::BackToWork, 0.08}, {SoundName::Cry, 0.05},
     {SoundName::Cheer, 0.05},    {SoundName::UiClick, 0.015},   {SoundName::LevelUp, 0.08},
     {SoundName::Scream, 0.08},   {SoundName::Smash, 0.03},      {SoundName::Fired, 0.08},
-    {SoundName::Plane, 0.05},    {SoundName::Cash, 0.04},
+    {SoundName::Plane, 0.05},    {SoundName::Cash, 0.04},       {SoundName::Warning, 0.08},
 };
 
 double Rms(std::span<const float> s) {

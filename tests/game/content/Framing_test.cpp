@@ -157,6 +157,87 @@ TEST(Framing, ABubbleOverAnySpotCanBeTapped) {
     }
 }
 
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+}
+
+engine::RectTransform& Element(engine::GameObject& bubble, const std::string& path) {
+    return *bubble.transform()
+                .Find("Body/" + path)
+                ->gameObject()
+                .GetComponent<engine::RectTransform>();
+}
+
+// Thirty employees asking at once in the biggest office, with money changes
+// going on around them: every answer button is on screen and reachable, no
+// two request panels overlap, and no money change covers a panel.
+TEST(Framing, ThirtyRequestsAtOnceLeaveEveryAnswerButtonPressable) {
+    const engine::TemplatePtr bubbleTemplate = BubbleTemplate::Make();
+    for (Screen screen : {Screen{1280, 720}, Screen{720, 1280}}) {
+        SCOPED_TRACE(caseName(8, screen));
+        FramedGame game(8, screen);
+        std::vector<glm::vec3> spots;
+        for (const auto& desk : game.generator->DeskList()) {
+            spots.push_back(desk->Transform()->position());
+        }
+        for (const auto& idle : game.generator->IdleList()) {
+            spots.push_back(idle->transform().position());
+        }
+        ASSERT_GE(spots.size(), 40u);
+        std::vector<engine::GameObject*> asking;
+        std::vector<engine::GameObject*> earning;
+        for (std::size_t i = 0; i < 40; ++i) {
+            engine::GameObject& bubble = game.world().Instantiate(*bubbleTemplate);
+            bubble.transform().SetPosition(spots[i]);
+            auto* ui = bubble.GetComponentInChildren<EmployeeUIController>();
+            game.runtime.RunFrame();  // its first frame hides the popups
+            if (i < 30) {
+                ui->EnableUI(i % 2 ? EmployeeController::RequestType::Holidays
+                                   : EmployeeController::RequestType::PayRaise,
+                             "15");
+                asking.push_back(&bubble);
+            } else {
+                earning.push_back(&bubble);
+            }
+            if (i % 3 == 0) ui->EnableMoneyChange(i % 2 ? -5 : 12);
+        }
+        game.runtime.RunFrame();
+        game.runtime.RunFrame();
+
+        std::vector<engine::Rect> panels;
+        for (engine::GameObject* bubble : asking) {
+            const auto* ui = bubble->GetComponent<EmployeeUIController>();
+            ASSERT_NE(ui->activeObject(), nullptr);
+            panels.push_back(
+                ui->activeObject()->GetComponent<engine::RectTransform>()->screenRect());
+            for (const char* name : {"Accept", "Decline"}) {
+                const auto* b = Element(*bubble, std::string("AnswerRequest/") + name)
+                                    .gameObject()
+                                    .GetComponent<engine::Button>();
+                glm::vec2 at;
+                EXPECT_TRUE(game.router->IsReachable(*b, &at))
+                    << name << " of bubble " << panels.size() << " at " << at.x << "," << at.y;
+            }
+        }
+        for (std::size_t i = 0; i < panels.size(); ++i) {
+            for (std::size_t j = i + 1; j < panels.size(); ++j) {
+                EXPECT_FALSE(Overlap(panels[i], panels[j])) << "panels " << i << " and " << j;
+            }
+        }
+        for (auto* group : {&asking, &earning}) {
+            for (engine::GameObject* bubble : *group) {
+                engine::RectTransform& label = Element(*bubble, "Popups/MoneyChange");
+                if (!label.gameObject().activeInHierarchy()) continue;
+                if (label.transform().parent()->localScale().x == 0.0f) continue;  // waiting unseen
+                const engine::Rect r = label.screenRect();
+                for (std::size_t i = 0; i < panels.size(); ++i) {
+                    EXPECT_FALSE(Overlap(r, panels[i])) << "a money change over panel " << i;
+                }
+            }
+        }
+    }
+}
+
 // The top and bottom of a canvas's direct child on screen, pixels from the top.
 std::pair<float, float> ScreenSpan(const engine::Canvas& canvas, const char* name) {
     const engine::Rect root = canvas.rootRect();

@@ -1,5 +1,6 @@
 #include "game/ui/GameUIController.h"
 
+#include <climits>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -52,6 +53,30 @@ TEST(GameUIControllerBar, FillAndColourFollowMoneyThenNegativeDays) {
                                 : colour == hud.barOrangeColor ? "orange"
                                                                : "red";
         EXPECT_EQ(got, c.colour) << c.name;
+    }
+}
+
+TEST(GameUIControllerBar, WordsSayTheTargetOrTheDaysLeft) {
+    struct Case {
+        int money, target, negativeDays, maxNegativeDays;
+        const char* words;
+    };
+    const Case cases[] = {
+        {0, 300, 0, 3, "Next office at $ 300"},
+        {900, 1200, 0, 3, "Next office at $ 1200"},
+        {-5, 300, 0, 3, "Below $ 0: 4 days left"},
+        {-5, 300, 1, 3, "Below $ 0: 3 days left"},
+        {-5, 300, 3, 3, "Below $ 0: last day!"},
+        // Just back above zero, before the count is reset: still the countdown, like the bar.
+        {10, 300, 2, 3, "Below $ 0: 2 days left"},
+        {-5, 300, 1, 0, "Below $ 0: last day!"},
+        {-5, 300, 0, INT_MAX, "Below $ 0: 2147483647 days left"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GameUIController::ProgressBarLabel(c.money, c.target, c.negativeDays,
+                                                     c.maxNegativeDays),
+                  c.words)
+            << c.money << " " << c.negativeDays << "/" << c.maxNegativeDays;
     }
 }
 
@@ -145,14 +170,40 @@ TEST_F(GameFlow, MoneyBelowZeroShowsTheCountdownOnTheBar) {
     EXPECT_EQ(hud.moneyProgressBarImage->color(), hud.barRedColor);
 }
 
+// With a limit of one day, the first day ended below zero leaves one more:
+// the warning shows and sounds once, and goes when the money is back.
+TEST_F(GameFlow, TheLastDayBelowZeroWarnsOnceAndTheWarningGoesWithTheDebt) {
+    Press(world().FindObjectOfType<MainMenuUIController>()->playButton.get());
+    StartGame();
+    GameUIController& hud = Hud();
+    EXPECT_EQ(hud.dailyCostLabelText->text(), "Costs $ 10 a day");
+    EXPECT_EQ(hud.moneyProgressBarLabelText->text(), "Next office at $ 300");
+    EXPECT_FALSE(hud.lastDayWarningObject->activeSelf());
+    GameMetaManager::Money()->RemoveMoney(250);
+    EXPECT_EQ(hud.moneyProgressBarLabelText->text(), "Below $ 0: 2 days left");
+    EXPECT_FALSE(hud.lastDayWarningObject->activeSelf());
+    while (GameMetaManager::DaysWithNegativeMoney() < 1) Frames(1);
+    Frames(1);
+    EXPECT_EQ(hud.moneyProgressBarLabelText->text(), "Below $ 0: last day!");
+    EXPECT_TRUE(hud.lastDayWarningObject->activeSelf());
+    GameMetaManager::Money()->RemoveMoney(5);
+    GameMetaManager::Money()->AddMoney(1);
+    EXPECT_EQ(audio->Count("warning"), 1);
+    GameMetaManager::Money()->AddMoney(1000);
+    EXPECT_FALSE(hud.lastDayWarningObject->activeSelf());
+    EXPECT_EQ(audio->Count("warning"), 1);
+}
+
 struct LossCase {
     std::optional<int> stored;
     int day;
+    bool newRecord;  // the longest game so far, of those played in the test
+    int record;      // the longest after it
 };
 
 TEST_F(GameFlow, GameOverShowsTheScreenAsksForTheAdvertAndStoresTheDays) {
-    for (const LossCase c :
-         {LossCase{20, 12}, LossCase{std::nullopt, 25}, LossCase{std::nullopt, 3}}) {
+    for (const LossCase c : {LossCase{20, 12, true, 12}, LossCase{std::nullopt, 25, true, 25},
+                             LossCase{std::nullopt, 3, false, 25}}) {
         SCOPED_TRACE(c.day);
         if (c.stored) {
             store->SetInt("_best", *c.stored);
@@ -169,6 +220,10 @@ TEST_F(GameFlow, GameOverShowsTheScreenAsksForTheAdvertAndStoresTheDays) {
         EXPECT_FALSE(hud.cvObject->activeSelf());
         EXPECT_EQ(hud.GameOverText->text(), "Reached " + std::to_string(c.day) + " days");
         EXPECT_EQ(store->GetInt("_best", -1), c.day);
+        EXPECT_EQ(hud.gameOverReasonText->text(),
+                  "The money stayed below $ 0 for 2 days in a row.");
+        EXPECT_EQ(hud.newRecordObject->activeSelf(), c.newRecord);
+        EXPECT_EQ(store->GetInt(GameUIController::kRecordKey, -1), c.record);
         EXPECT_EQ(ads->interstitialsShown(), shown + 1);
         EXPECT_EQ(ads->pendingLoadCount(), 1);  // the next one, asked for at once
         ASSERT_TRUE(ads->CurrentDisplay());

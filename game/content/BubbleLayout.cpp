@@ -1,0 +1,316 @@
+#include "game/content/BubbleLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <utility>
+
+#include <glm/mat3x3.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/render/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+#include "engine/ui/RectTransform.h"
+#include "game/content/ScreenBillboard.h"
+#include "game/employees/EmployeeUIController.h"
+#include "game/ui/tweeners/AnchoredPositionTweener.h"
+
+namespace game {
+namespace {
+
+using engine::Rect;
+
+// Seconds the room for a bubble's popups is kept after they were last seen,
+// so a smasher's bubble does not jump each time its money label blinks.
+constexpr double kPopupRoomSeconds = 2.0;
+// Canvas units between a panel's top and the popups lifted above it.
+constexpr float kPopupLift = 4.0f;
+
+bool Overlaps(const Rect& a, const Rect& b) {
+    return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+    if (a.width <= 0.0f || a.height <= 0.0f) return b;
+    return Rect::MinMax(glm::min(a.min(), b.min()), glm::max(a.max(), b.max()));
+}
+
+Rect ClampInto(Rect r, const Rect& bounds) {
+    r.x = std::clamp(r.x, bounds.x, std::max(bounds.x, bounds.xMax() - r.width));
+    r.y = std::clamp(r.y, bounds.y, std::max(bounds.y, bounds.yMax() - r.height));
+    return r;
+}
+
+bool Free(const Rect& r, const Rect& bounds, const std::vector<Rect>& blockers) {
+    if (r.x < bounds.x || r.y < bounds.y || r.xMax() > bounds.xMax() + 0.01f ||
+        r.yMax() > bounds.yMax() + 0.01f) {
+        return false;
+    }
+    return std::none_of(blockers.begin(), blockers.end(),
+                        [&r](const Rect& b) { return Overlaps(r, b); });
+}
+
+// A rectangle of an element's own space in its canvas's root space.
+Rect InCanvas(const glm::mat3& toCanvas, const Rect& local) {
+    const glm::vec2 corners[4] = {
+        local.min(), {local.xMin(), local.yMax()}, local.max(), {local.xMax(), local.yMin()}};
+    glm::vec2 lo(1e30f);
+    glm::vec2 hi(-1e30f);
+    for (const glm::vec2& c : corners) {
+        const glm::vec2 p(toCanvas * glm::vec3(c, 1.0f));
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    return Rect::MinMax(lo, hi);
+}
+
+// Canvas units (y up, origin at the point stood over) to screen pixels
+// (y down) at zoom 1.
+Rect ToPixels(const Rect& canvas, float unit) {
+    return Rect{canvas.x * unit, -canvas.yMax() * unit, canvas.width * unit, canvas.height * unit};
+}
+
+engine::RectTransform* PopupsOf(const ScreenBillboard& bubble) {
+    const engine::RectTransform* body = bubble.extent.get();
+    if (!body) return nullptr;
+    engine::Transform* t = body->transform().Find("Popups");
+    return t ? t->gameObject().GetComponent<engine::RectTransform>() : nullptr;
+}
+
+// Where the popups show, in canvas units, over the whole rise of each.
+Rect PopupRoom(const engine::RectTransform& popups) {
+    Rect room;
+    const glm::mat3 toCanvas = popups.localToCanvasMatrix();
+    for (const engine::Transform* child : popups.transform().children()) {
+        const engine::GameObject& go = child->gameObject();
+        const auto* rt = go.GetComponent<engine::RectTransform>();
+        if (!rt) continue;
+        const glm::mat3 m = toCanvas * rt->LocalToParent(popups.rect());
+        const Rect now = InCanvas(m, rt->rect());
+        room = Union(room, now);
+        if (const auto* rise = go.GetComponent<Utils::UI::AnchoredPositionTweener>()) {
+            for (const glm::vec3& at : {rise->initialPosition, rise->finalPosition}) {
+                const glm::vec2 shift = glm::vec2(at) - rt->anchoredPosition();
+                room = Union(room, Rect{now.x + shift.x, now.y + shift.y, now.width, now.height});
+            }
+        }
+    }
+    return room;
+}
+
+bool AnyChildActive(const engine::RectTransform& rt) {
+    const auto& children = rt.transform().children();
+    return std::any_of(children.begin(), children.end(),
+                       [](const engine::Transform* c) { return c->gameObject().activeSelf(); });
+}
+
+}  // namespace
+
+bool BubbleLayout::FindSpot(const Rect& wanted, const Rect& bounds,
+                            const std::vector<Rect>& blockers, Rect& spot) {
+    const Rect base = ClampInto(wanted, bounds);
+    if (Free(base, bounds, blockers)) {
+        spot = base;
+        return true;
+    }
+    // Beside, above, below or diagonally off each blocker, nearest first.
+    std::vector<std::pair<float, Rect>> candidates;
+    candidates.reserve(blockers.size() * 8);
+    const float g = kGapPixels;
+    for (const Rect& b : blockers) {
+        const float xs[] = {b.xMax() + g, b.xMin() - g - base.width};
+        const float ys[] = {b.yMax() + g, b.yMin() - g - base.height};
+        auto add = [&](float x, float y) {
+            const Rect r = ClampInto(Rect{x, y, base.width, base.height}, bounds);
+            const glm::vec2 d = r.min() - base.min();
+            candidates.emplace_back(d.x * d.x + d.y * d.y, r);
+        };
+        for (float x : xs) {
+            add(x, base.y);
+            for (float y : ys) add(x, y);
+        }
+        for (float y : ys) add(base.x, y);
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [distance, r] : candidates) {
+        if (Free(r, bounds, blockers)) {
+            spot = r;
+            return true;
+        }
+    }
+    return false;
+}
+
+BubbleLayout::Result BubbleLayout::Solve(const std::vector<Item>& items, const Rect& bounds,
+                                         const std::vector<Rect>& obstacles) {
+    Result result;
+    for (const float zoom : kZooms) {
+        std::vector<Rect> placed = obstacles;
+        result.offsets.clear();
+        bool ok = true;
+        for (const Item& item : items) {
+            const Rect& f = item.footprint;
+            const Rect wanted{item.origin.x + f.x * zoom, item.origin.y + f.y * zoom,
+                              f.width * zoom, f.height * zoom};
+            Rect spot;
+            if (!FindSpot(wanted, bounds, placed, spot)) {
+                ok = false;
+                break;
+            }
+            result.offsets.push_back(spot.min() - wanted.min());
+            placed.push_back(spot);
+        }
+        if (ok) {
+            result.zoom = zoom;
+            result.fits = true;
+            return result;
+        }
+    }
+    // Too many for the screen even small: keep each on screen, as clear as it gets.
+    const float zoom = kZooms[std::size(kZooms) - 1];
+    std::vector<Rect> placed = obstacles;
+    result.offsets.clear();
+    for (const Item& item : items) {
+        const Rect& f = item.footprint;
+        const Rect wanted{item.origin.x + f.x * zoom, item.origin.y + f.y * zoom, f.width * zoom,
+                          f.height * zoom};
+        Rect spot;
+        if (!FindSpot(wanted, bounds, placed, spot)) spot = ClampInto(wanted, bounds);
+        result.offsets.push_back(spot.min() - wanted.min());
+        placed.push_back(spot);
+    }
+    result.zoom = zoom;
+    result.fits = false;
+    return result;
+}
+
+void BubbleLayout::Add(ScreenBillboard& bubble) {
+    bubbles_.push_back(Entry{engine::Ref<ScreenBillboard>(&bubble)});
+}
+
+void BubbleLayout::Start() {
+    StartRoutine(LayoutEveryFrame());
+}
+
+engine::Routine BubbleLayout::LayoutEveryFrame() {
+    // Routines resume after the updates and the agents' moves: every bubble
+    // has followed its employee by then, and nothing moves it before drawing.
+    for (;;) {
+        co_await engine::WaitForFrame{};
+        Layout();
+    }
+}
+
+void BubbleLayout::Layout() {
+    std::erase_if(bubbles_, [](const Entry& e) { return !e.bubble; });
+    const engine::Camera* camera = nullptr;
+    for (const Entry& e : bubbles_) {
+        if ((camera = e.bubble->camera())) break;
+    }
+    if (!camera || camera->viewHalfHeight() <= 0.0f) return;
+    const float width = static_cast<float>(camera->pixelWidth());
+    const float height = static_cast<float>(camera->pixelHeight());
+    const float pixelsPerWorld = height / (2.0f * camera->viewHalfHeight());
+    const float unit = ScreenBillboard::ScaleFor(*camera) * pixelsPerWorld;
+    const glm::quat facing = camera->transform().rotation();
+    const double now = world().clock().time();
+    const std::uint64_t frame = world().clock().frameCount();
+    const Rect bounds{kGapPixels, kGapPixels, width - 2.0f * kGapPixels,
+                      height - 2.0f * kGapPixels};
+
+    std::vector<Rect> blocked;
+    for (const auto& ref : obstacles) {
+        const engine::RectTransform* rt = ref.get();
+        if (rt && rt->gameObject().activeInHierarchy()) blocked.push_back(rt->screenRect());
+    }
+
+    struct Laid {
+        Entry* entry;
+        engine::RectTransform* popups;
+        glm::vec2 origin;
+        Rect footprint;  // pixels at zoom 1, from the origin
+    };
+    std::vector<Laid> panels;
+    std::vector<Laid> popupsOnly;
+    for (Entry& e : bubbles_) {
+        ScreenBillboard& bubble = *e.bubble;
+        if (!bubble.gameObject().activeInHierarchy()) continue;
+        const auto* ui = bubble.gameObject().GetComponent<EmployeeUIController>();
+        engine::RectTransform* popups = PopupsOf(bubble);
+        const engine::GameObject* panel = ui ? ui->activeObject() : nullptr;
+        const bool popupsShown = popups && AnyChildActive(*popups);
+        if (popupsShown) e.popupUntil = now + kPopupRoomSeconds;
+        const glm::vec3 origin = camera->WorldToScreenPoint(bubble.spot());
+        const auto* panelRect = panel ? panel->GetComponent<engine::RectTransform>() : nullptr;
+        if (panelRect) {
+            if (e.panelSince == 0) e.panelSince = frame;
+            const Rect own = InCanvas(panelRect->localToCanvasMatrix(), panelRect->rect());
+            Rect footprint = own;
+            if (popups) {
+                // The popups stand on the panel, never over it.
+                popups->SetAnchoredPosition({0.0f, 0.0f});
+                const Rect room = PopupRoom(*popups);
+                const float lift = std::max(0.0f, own.yMax() + kPopupLift - room.y);
+                popups->SetAnchoredPosition({0.0f, lift});
+                if (popupsShown || now < e.popupUntil) {
+                    footprint =
+                        Union(footprint, Rect{room.x, room.y + lift, room.width, room.height});
+                }
+            }
+            panels.push_back({&e, popups, glm::vec2(origin), ToPixels(footprint, unit)});
+            continue;
+        }
+        e.panelSince = 0;
+        if (!popups) continue;
+        popups->SetAnchoredPosition({0.0f, 0.0f});
+        if (popupsShown) {
+            popupsOnly.push_back(
+                {&e, popups, glm::vec2(origin), ToPixels(PopupRoom(*popups), unit)});
+        }
+    }
+    // Older panels keep their places; a new one finds room around them.
+    std::stable_sort(panels.begin(), panels.end(), [](const Laid& a, const Laid& b) {
+        return a.entry->panelSince < b.entry->panelSince;
+    });
+
+    std::vector<Item> items;
+    items.reserve(panels.size());
+    for (const Laid& l : panels) items.push_back({l.origin, l.footprint});
+    const Result result = Solve(items, bounds, blocked);
+    const float zoom = result.zoom;
+
+    auto place = [&](const Laid& l, glm::vec2 offset) {
+        ScreenBillboard& bubble = *l.entry->bubble;
+        bubble.zoom = zoom;
+        // Screen y grows down, the camera's up grows up.
+        const glm::vec3 nudge = (facing * glm::vec3(offset.x, -offset.y, 0.0f)) / pixelsPerWorld;
+        bubble.Place(bubble.spot() + nudge);
+    };
+    std::vector<Rect> taken = blocked;
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+        place(panels[i], result.offsets[i]);
+        const Rect& f = panels[i].footprint;
+        const glm::vec2 at = panels[i].origin + f.min() * zoom + result.offsets[i];
+        taken.push_back(Rect{at.x, at.y, f.width * zoom, f.height * zoom});
+        if (engine::RectTransform* popups = panels[i].popups) {
+            popups->transform().SetLocalScale(glm::vec3(1.0f));
+        }
+    }
+    // Money changes and faces of the others may overlap each other, never a
+    // panel or the HUD; one with no room near its employee waits unseen.
+    for (const Laid& l : popupsOnly) {
+        const Rect& f = l.footprint;
+        const Rect wanted{l.origin.x + f.x * zoom, l.origin.y + f.y * zoom, f.width * zoom,
+                          f.height * zoom};
+        Rect spot;
+        const bool room = FindSpot(wanted, bounds, taken, spot);
+        l.popups->transform().SetLocalScale(
+            glm::vec3(room ? 1.0f : 0.0f, room ? 1.0f : 0.0f, 1.0f));
+        place(l, room ? spot.min() - wanted.min() : glm::vec2(0.0f));
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "engine/time/Routine.h"
+#include "engine/ui/Rect.h"
+
+namespace engine {
+class RectTransform;
+}
+
+namespace game {
+
+class ScreenBillboard;
+
+// Lays the employees' bubbles out on the screen once a frame, after every
+// bubble has followed its employee and before the frame is drawn: no two
+// bubbles with a panel overlap, each stays on screen clear of the HUD, and a
+// money change or a face never covers a panel. A bubble is nudged as little
+// as it takes; when too many share the screen they all shrink together.
+//
+// One per game scene; the bubbles' billboards sign in when created.
+class BubbleLayout : public engine::Component {
+public:
+    // Pixels kept between two bubbles, and between a bubble and the screen's edge.
+    static constexpr float kGapPixels = 6.0f;
+    // The sizes tried, largest first, when the bubbles do not fit.
+    static constexpr float kZooms[] = {1.0f, 0.85f, 0.72f, 0.62f, 0.53f, 0.45f, 0.38f, 0.32f};
+
+    // What is laid out: a rectangle in screen pixels (y down) relative to
+    // the point it stands over, at zoom 1.
+    struct Item {
+        glm::vec2 origin{0.0f};
+        engine::Rect footprint;
+    };
+    struct Result {
+        float zoom = 1.0f;
+        // Pixels each item is moved by from where it stands, in item order.
+        std::vector<glm::vec2> offsets;
+        // False when even the smallest zoom left some overlapping.
+        bool fits = true;
+    };
+
+    // Places the items in order (earlier ones keep their spot more often)
+    // inside `bounds`, clear of the obstacles and of each other.
+    [[nodiscard]] static Result Solve(const std::vector<Item>& items, const engine::Rect& bounds,
+                                      const std::vector<engine::Rect>& obstacles);
+    // The nearest spot for a rectangle clear of the blockers inside the
+    // bounds; false when there is none near it.
+    static bool FindSpot(const engine::Rect& wanted, const engine::Rect& bounds,
+                         const std::vector<engine::Rect>& blockers, engine::Rect& spot);
+
+    // Screen elements bubbles must keep clear of while they are shown (the
+    // HUD's bars, cards and buttons). Authored.
+    std::vector<engine::Ref<engine::RectTransform>> obstacles;
+
+    void Add(ScreenBillboard& bubble);
+
+protected:
+    void Start() override;
+
+private:
+    struct Entry {
+        engine::Ref<ScreenBillboard> bubble;
+        std::uint64_t panelSince = 0;  // frame its panel was first seen, 0: none
+        double popupUntil = -1.0;      // game seconds its popups' room is kept
+    };
+
+    engine::Routine LayoutEveryFrame();
+    void Layout();
+
+    std::vector<Entry> bubbles_;
+};
+
+}  // namespace game
