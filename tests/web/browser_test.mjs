@@ -52,12 +52,10 @@ function serve(root) {
   return new Promise((ok) => server.listen(0, '127.0.0.1', () => ok(server)));
 }
 
-// What the page fetches to start, gzip-compressed as a static host would send it.
-function transferBytes(root) {
+// What the page fetched, gzip-compressed as a static host would send it.
+function transferBytes(root, paths) {
   let total = 0;
-  for (const name of ['index.html', 'deskbound.js', 'deskbound.wasm', 'deskbound.data']) {
-    total += gzipSync(readFileSync(join(root, name)), {level: 9}).length;
-  }
+  for (const path of paths) total += gzipSync(readFileSync(join(root, path)), {level: 9}).length;
   return total;
 }
 
@@ -176,7 +174,7 @@ async function main() {
            '--autoplay-policy=user-gesture-required', '--mute-audio'],
     protocolTimeout: STEP_MS,
   });
-  const figures = {transfer_gzip_bytes: transferBytes(pageDir)};
+  const figures = {};
   try {
     const page = await browser.newPage();
     const problems = [];
@@ -185,6 +183,11 @@ async function main() {
       if (m.type() === 'error') problems.push(m.text());
       if (process.env.VERBOSE) console.log(`page: ${m.text()}`);
     });
+    const fetched = new Set();
+    page.on('response', (r) => {
+      const path = new URL(r.url()).pathname;
+      if (r.url().startsWith(url) && r.ok()) fetched.add(path.endsWith('/') ? path + 'index.html' : path);
+    });
     // A phone in portrait.
     await page.setViewport({width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
     await page.goto(url + '?seed=5', {waitUntil: 'load', timeout: STEP_MS});
@@ -192,7 +195,10 @@ async function main() {
     const firstFrame = await until('the first frame', () => page.evaluate(() => window.deskboundFirstFrameMs));
     figures.first_menu_frame_ms = Math.round(firstFrame);
     figures.load_event_ms = loadedAt;
-    pass(`first menu frame ${Math.round(firstFrame)} ms after the page was asked for`);
+    figures.transfer_gzip_bytes = transferBytes(pageDir, fetched);
+    figures.files = fetched.size;
+    pass(`first menu frame ${Math.round(firstFrame)} ms after the page was asked for; ` +
+         `${fetched.size} files, ${(figures.transfer_gzip_bytes / 1e6).toFixed(2)} MB gzip`);
 
     // The menu.
     const menu = await until('the menu scene', async () => {
@@ -247,16 +253,18 @@ async function main() {
     const start = hired.employees[0];
     pass(`a CV hired with a tap (staff ${hired.staff}, money ${hired.money})`);
 
-    // The employee walks to a desk: it moves, then stays.
+    // The employee walks to a desk: it moves, then stays put for a second.
     let last = start;
     let walked = 0;
+    let stillSince = Date.now();
     await until('the employee to walk and sit', async () => {
       const s = await state(page);
       const now = s.employees[0];
       const step = Math.hypot(now[0] - last[0], now[1] - last[1]);
       walked += step;
       last = now;
-      return walked > 1.0 && step < 0.01;
+      if (step > 0.01) stillSince = Date.now();
+      return walked > 1.0 && Date.now() - stillSince > 1000;
     });
     pass(`the employee walked ${walked.toFixed(1)} m to a desk`);
     const gameLook = await look(page, await screenshot(page, 'game.png'), {

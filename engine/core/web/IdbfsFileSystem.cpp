@@ -32,6 +32,16 @@ std::error_code IdbfsFileSystem::Create(const std::filesystem::path& path,
     return files_.Create(path, file);
 }
 
+std::error_code IdbfsFileSystem::CreateNew(const std::filesystem::path& path,
+                                           std::unique_ptr<OutputFile>& file) {
+    return files_.CreateNew(path, file);
+}
+
+std::error_code IdbfsFileSystem::RenameNoReplace(const std::filesystem::path& from,
+                                                 const std::filesystem::path& to) {
+    return files_.RenameNoReplace(from, to);
+}
+
 std::error_code IdbfsFileSystem::Rename(const std::filesystem::path& from,
                                         const std::filesystem::path& to) {
     return files_.Rename(from, to);

@@ -16,8 +16,12 @@ public:
     std::error_code CreateDirectories(const std::filesystem::path& dir) override;
     std::error_code Create(const std::filesystem::path& path,
                            std::unique_ptr<OutputFile>& file) override;
+    std::error_code CreateNew(const std::filesystem::path& path,
+                              std::unique_ptr<OutputFile>& file) override;
     std::error_code Rename(const std::filesystem::path& from,
                            const std::filesystem::path& to) override;
+    std::error_code RenameNoReplace(const std::filesystem::path& from,
+                                    const std::filesystem::path& to) override;
     // Starts the copy to IndexedDB. It finishes after this returns (the
     // browser offers no waiting for it); copies asked for meanwhile are
     // joined into one more.
