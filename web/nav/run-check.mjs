@@ -56,9 +56,10 @@ for (const [name, expected] of native) {
 for (const l of fs.readFileSync(nativeFile, 'utf8').split('\n'))
     if (l.startsWith('timing')) console.log(`native: ${l}`);
 
-const { meshes, tiles } = globalThis.DeskboundNav.liveHandles();
-if (meshes !== 0 || tiles !== 0) {
-    console.log(`LEAK the check left ${meshes} mesh(es) and ${tiles} tile(s) alive in the bridge`);
+const { meshes, tiles, bakes } = globalThis.DeskboundNav.liveHandles();
+if (meshes !== 0 || tiles !== 0 || bakes !== 0) {
+    console.log(`LEAK the check left ${meshes} mesh(es), ${tiles} tile(s) and ${bakes} bake(s) ` +
+                'alive in the bridge');
     ++mismatches;
 }
 const ok = status === 0 && mismatches === 0;
