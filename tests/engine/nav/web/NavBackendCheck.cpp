@@ -141,13 +141,15 @@ void RebuildAfterExpansion() {
     auto slice = Clock::now();
     mesh.BeginRebuild(office.geometry);
     double longest = Ms(Clock::now() - slice);
+    std::vector<double> slices;
     int frames = 0;
     const auto giveUp = Clock::now() + std::chrono::seconds(20);
     while (mesh.IsRebuilding() && Clock::now() < giveUp) {
         WaitAMoment();
         slice = Clock::now();
         mesh.Step(2000);
-        longest = std::max(longest, Ms(Clock::now() - slice));
+        slices.push_back(Ms(Clock::now() - slice));
+        longest = std::max(longest, slices.back());
         crowd.Update(kDt);
         ++frames;
         if (mesh.IsRebuilding())
@@ -162,8 +164,9 @@ void RebuildAfterExpansion() {
     Check(mesh.TileCount() >= tilesBefore, "the grown office keeps its tiles");
     Figure("expansion.tiles_rebuilt", static_cast<double>(rebuilt));
     Figure("expansion.tiles", mesh.TileCount());
-    std::printf("timing expansion.frames %d longest_step_ms %.2f per_tile_ms %.2f\n", frames,
-                longest, longest / std::max<double>(1.0, std::ceil(double(rebuilt) / frames)));
+    std::sort(slices.begin(), slices.end());
+    std::printf("timing expansion.frames %d median_step_ms %.2f longest_step_ms %.2f\n", frames,
+                slices.empty() ? 0.0 : slices[slices.size() / 2], longest);
 
     for (size_t i = firstNew; i < office.workSpots.size(); ++i) {
         const engine::NavPath path = mesh.FindPath(office.door, office.workSpots[i]);
