@@ -39,7 +39,7 @@ fuzz: deps
 
 # The browser's navigation back end on its own, in node, against the desktop's
 # figures (needs Debian's emscripten, nodejs and npm).
-web-nav-check:
+web-nav-check: deps
 	bash scripts/web-nav-check.sh
 
 format:
