@@ -61,7 +61,7 @@ test-web: web
 
 # The browser's navigation back end on its own, in node, against the desktop's
 # figures (needs Debian's emscripten, nodejs and npm).
-web-nav-check:
+web-nav-check: deps
 	bash scripts/web-nav-check.sh
 
 format:

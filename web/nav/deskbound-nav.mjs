@@ -405,14 +405,38 @@ export function load(moduleOptions = {}) {
         await init(() => createRecastModule(moduleOptions));
         context = new RecastBuildContext(false);
         warmUp();
+        // A call that throws (the package aborted, say, out of memory) must not
+        // take the game down with it: it reports once, and from then on every
+        // call answers "nothing", so agents keep the mesh they have.
+        let broken = null;
+        const guard = (f, failed) => (...args) => {
+            if (broken) return failed;
+            try {
+                return f(...args);
+            } catch (e) {
+                broken = e;
+                console.error(`navigation stopped: ${e}`);
+                return failed;
+            }
+        };
         const api = {
             version: 1,
             configFields: CONFIG_FIELDS.length,
-            createMesh, destroyMesh, bakeTile, bakeBegin, bakeStep, bakeCancel, freeTile,
-            swapTile, tileCount,
-            findNearest, findPath, raycast,
+            createMesh: guard(createMesh, 0),
+            destroyMesh: guard(destroyMesh, undefined),
+            bakeTile: guard(bakeTile, 0),
+            bakeBegin: guard(bakeBegin, -1),
+            bakeStep: guard(bakeStep, -1),
+            bakeCancel: guard(bakeCancel, undefined),
+            freeTile: guard(freeTile, undefined),
+            swapTile: guard(swapTile, 0),
+            tileCount: guard(tileCount, 0),
+            findNearest: guard(findNearest, 0),
+            findPath: guard(findPath, 0),
+            raycast: guard(raycast, 0),
             // For tests: how many handles are alive, so a leak shows.
             liveHandles: () => ({ meshes: meshes.size, tiles: tiles.size, bakes: bakes.size }),
+            failure: () => (broken ? String(broken) : null),
         };
         globalThis.DeskboundNav = api;
         return api;
