@@ -29,7 +29,8 @@ mkdir -p "$inc"
 for lib in fmt glm; do ln -sfn "/usr/include/$lib" "$inc/$lib"; done
 
 common_sources=(engine/nav/NavMesh.cpp engine/nav/NavCrowd.cpp engine/nav/NavMeshBuildSettings.cpp
-                engine/nav/NavTileInput.cpp tests/engine/nav/web/NavBackendCheck.cpp)
+                engine/nav/NavTileInput.cpp engine/nav/NavMeshBackend.cpp
+                tests/engine/nav/web/NavBackendCheck.cpp)
 defines=(-DGLM_FORCE_XYZW_ONLY -DGLM_ENABLE_EXPERIMENTAL)
 cd "$root"
 

@@ -45,8 +45,10 @@ for (const l of lines) if (l.startsWith('FAIL') || l.startsWith('timing')) conso
 const web = figures(output);
 const native = figures(fs.readFileSync(nativeFile, 'utf8'));
 let mismatches = 0;
+let largest = 0;
 for (const [name, expected] of native) {
     const got = web.get(name);
+    if (got !== undefined) largest = Math.max(largest, Math.abs(got - expected));
     const tolerance = Math.max(0.05, Math.abs(expected) * 0.02);
     if (got === undefined || Math.abs(got - expected) > tolerance) {
         console.log(`MISMATCH ${name}: web ${got} native ${expected}`);
@@ -56,12 +58,13 @@ for (const [name, expected] of native) {
 for (const l of fs.readFileSync(nativeFile, 'utf8').split('\n'))
     if (l.startsWith('timing')) console.log(`native: ${l}`);
 
-const { meshes, tiles } = globalThis.DeskboundNav.liveHandles();
-if (meshes !== 0 || tiles !== 0) {
-    console.log(`LEAK the check left ${meshes} mesh(es) and ${tiles} tile(s) alive in the bridge`);
+const { meshes, tiles, bakes } = globalThis.DeskboundNav.liveHandles();
+if (meshes !== 0 || tiles !== 0 || bakes !== 0) {
+    console.log(`LEAK the check left ${meshes} mesh(es), ${tiles} tile(s) and ${bakes} bake(s) ` +
+                'alive in the bridge');
     ++mismatches;
 }
 const ok = status === 0 && mismatches === 0;
-console.log(ok ? `web-nav-check: ok (${native.size} figures agree)`
+console.log(ok ? `web-nav-check: ok (${native.size} figures agree, largest difference ${largest})`
                : `web-nav-check: FAILED (status ${status}, ${mismatches} mismatch(es))`);
 process.exit(ok ? 0 : 1);
