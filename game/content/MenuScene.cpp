@@ -14,8 +14,10 @@
 #include "game/ui/Adcontrol.h"
 #include "game/ui/AdvertOverlay.h"
 #include "game/ui/AudioManager.h"
+#include "game/ui/KeyboardShortcuts.h"
 #include "game/ui/MainMenuManager.h"
 #include "game/ui/MainMenuUIController.h"
+#include "game/ui/ModalPanel.h"
 #include "game/ui/SoundSettings.h"
 #include "game/ui/UiFactory.h"
 
@@ -110,6 +112,8 @@ void AddAdverts(engine::World& world, const GameSettings& settings) {
                      64, Align::MiddleCenter, engine::Color::white);
     overlay.closeButton = &UiFactory::Button(cover.gameObject(), "Close", {1, 1}, {1, 1},
                                              {-260, -110}, {-40, -30}, "Close", 44, kQuiet);
+    // Escape closes it like the top panel it is.
+    cover.gameObject().AddComponent<ModalPanel>().closeButton = overlay.closeButton;
 }
 
 }  // namespace
@@ -161,20 +165,26 @@ void BuildMenuScene(engine::World& world, const GameContent& content) {
                                           {260, 130}, "Credits", 40, kQuiet);
     SoundSettings::Create(canvas, {1, 1}, {-250, -120}, {-30, -30});
 
-    // Stretched with the screen, so it fits a portrait phone too.
-    engine::Image& panel = UiFactory::Panel(canvas, "HowToPlayPanel", {0.1f, 0.05f}, {0.9f, 0.95f},
-                                            {0, 0}, {0, 0}, kPaper, true);
-    ui.howToPlayPanel = &panel.gameObject();
+    // Stretched with the screen, so it fits a portrait phone too; its shade
+    // keeps the buttons under it from being pressed.
+    ModalPanel& howTo = ModalPanel::Create(canvas, "HowToPlayPanel");
+    ui.howToPlayPanel = &howTo.gameObject();
+    engine::Image& panel = UiFactory::Panel(howTo.gameObject(), "Card", {0.1f, 0.05f},
+                                            {0.9f, 0.95f}, {0, 0}, {0, 0}, kPaper, true);
     UiFactory::Label(panel.gameObject(), "Heading", {0, 1}, {1, 1}, {50, -130}, {-50, -30},
                      "How to play", 80, Align::MiddleCenter, kInk);
     UiFactory::Label(panel.gameObject(), "Text", {0, 0}, {1, 1}, {60, 150}, {-60, -150}, kHowToPlay,
                      38, Align::UpperLeft, kInk);
     engine::Button& close = UiFactory::Button(panel.gameObject(), "Close", {0.5f, 0}, {0.5f, 0},
                                               {-160, 30}, {160, 120}, "Got it", 48, kPlay);
-    engine::Ref<engine::GameObject> panelRef(panel.gameObject());
-    close.onClick().Add(panel.gameObject(), [panelRef] {
+    howTo.closeButton = &close;
+    engine::Ref<engine::GameObject> panelRef(howTo.gameObject());
+    close.onClick().Add(howTo.gameObject(), [panelRef] {
         if (engine::GameObject* p = panelRef.get()) p->SetActive(false);
     });
+
+    auto& keys = canvas.AddComponent<KeyboardShortcuts>();
+    keys.enterButtons = {ui.playButton};
 
     world.EndConstruction();
 }

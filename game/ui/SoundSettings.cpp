@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/content/IconAtlas.h"
 #include "game/core/GameMetaManager.h"
+#include "game/ui/ModalPanel.h"
 #include "game/ui/UiFactory.h"
 
 namespace game {
@@ -71,7 +72,8 @@ SoundSettings& SoundSettings::Create(engine::GameObject& canvas, glm::vec2 ancho
     icon(open.gameObject(), "Icon", Icon::Gear, {height * 0.5f, 0}, height * 0.6f);
     settings.openButton = &open;
 
-    engine::Image& card = UiFactory::Panel(canvas, "SoundPanel", {0.5f, 0.5f}, {0.5f, 0.5f},
+    ModalPanel& modal = ModalPanel::Create(canvas, "SoundPanel");
+    engine::Image& card = UiFactory::Panel(modal.gameObject(), "Card", {0.5f, 0.5f}, {0.5f, 0.5f},
                                            {-330, -250}, {330, 250}, kPaper, true);
     engine::GameObject& cardGo = card.gameObject();
     UiFactory::Label(cardGo, "Title", {0, 1}, {1, 1}, {40, -100}, {-40, -20}, "Sound", 64,
@@ -82,8 +84,8 @@ SoundSettings& SoundSettings::Create(engine::GameObject& canvas, glm::vec2 ancho
                                      settings.effectsOffMark);
     settings.closeButton = &UiFactory::Button(cardGo, "Close", {0.5f, 0}, {0.5f, 0}, {-140, 30},
                                               {140, 120}, "Done", 44, kDone);
-    settings.panel = &cardGo;
-    cardGo.SetActive(false);
+    modal.closeButton = settings.closeButton;
+    settings.panel = &modal.gameObject();
     return settings;
 }
 
@@ -120,9 +122,7 @@ void SoundSettings::Awake() {
             });
         }
     };
-    auto showPanel = [this](bool shown) {
-        if (engine::GameObject* p = panel.get()) p->SetActive(shown);
-    };
+    auto showPanel = [this](bool shown) { Show(shown); };
     listen(openButton, [showPanel, this] {
         const engine::GameObject* p = panel.get();
         showPanel(!(p && p->activeSelf()));
@@ -131,6 +131,10 @@ void SoundSettings::Awake() {
     listen(musicButton, [this] { SetMusicMuted(!musicMuted()); });
     listen(effectsButton, [this] { SetEffectsMuted(!effectsMuted()); });
     refresh();
+}
+
+void SoundSettings::Show(bool shown) {
+    if (engine::GameObject* p = panel.get()) p->SetActive(shown);
 }
 
 void SoundSettings::set(const char* key, bool muted) {
