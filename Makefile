@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 BIN := build/release/app/deskbound
 
-.PHONY: play test deps build build-asan bench soak fuzz format clean
+.PHONY: play test deps build build-asan bench soak fuzz format clean web-nav-check
 
 play: build
 	$(BIN)
@@ -36,6 +36,11 @@ fuzz: deps
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
 	FUZZ_SECONDS=$(FUZZ_SECONDS) bash fuzz/run.sh
+
+# The browser's navigation back end on its own, in node, against the desktop's
+# figures (needs Debian's emscripten, nodejs and npm).
+web-nav-check:
+	bash scripts/web-nav-check.sh
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

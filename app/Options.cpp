@@ -1,21 +1,65 @@
 #include "app/Options.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <limits>
 
 #include <CLI/CLI.hpp>
+
+#include "engine/core/OneLine.h"
+
+namespace {
+
+// CLI11 lets NaN through its range checks, wraps "-1" into an unsigned seed
+// and prints DBL_MAX in full; these say what is wanted in a few words.
+CLI::Validator FiniteBetween(double min, double max, const std::string& range) {
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            double value = 0;
+            const char* end = text.data() + text.size();
+            const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+            if (ec != std::errc() || ptr != end || !std::isfinite(value) || value < min ||
+                value > max) {
+                return "must be a number " + range + " (got " + engine::Excerpt(text) + ")";
+            }
+            return {};
+        },
+        "NUMBER " + range);
+}
+
+template <class Int>
+CLI::Validator WholeBetween(Int min, Int max) {
+    const std::string range = "from " + std::to_string(min) + " to " + std::to_string(max);
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            Int value = 0;
+            const char* end = text.data() + text.size();
+            const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+            if (ec != std::errc() || ptr != end || value < min || value > max) {
+                return "must be a whole number " + range + " (got " + engine::Excerpt(text) + ")";
+            }
+            return {};
+        },
+        "INT " + range);
+}
+
+}  // namespace
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     CLI::App cli{"Deskbound: an office-management game. Without --headless it opens a window."};
     cli.add_flag("--headless", o.headless, "Run without a window, with a fixed time step");
     cli.add_option(
-        "--seed", o.seed,
-        "Seed of the game's random source (headless default 1; a window picks a new one)");
+           "--seed", o.seed,
+           "Seed of the game's random source (headless default 1; a window picks a new one)")
+        ->check(WholeBetween<std::uint64_t>(0, std::numeric_limits<std::uint64_t>::max()));
     cli.add_option("--dt", o.dt, "Headless time step in seconds (default 1/60)")
-        ->check(CLI::Range(1e-4, 1.0));
+        ->check(FiniteBetween(1e-4, 1.0, "from 0.0001 to 1"));
     cli.add_option("--seconds", o.seconds, "Stop after this much game time, in seconds")
-        ->check(CLI::NonNegativeNumber);
+        ->check(FiniteBetween(0, 1e9, "from 0 to 1e9"));
     cli.add_option("--days", o.days, "Stop after this many day ends, over all games")
-        ->check(CLI::NonNegativeNumber);
+        ->check(WholeBetween<int>(0, std::numeric_limits<int>::max()));
     cli.add_flag("--until-game-over", o.untilGameOver, "Stop when a game is lost");
     cli.add_option("--autoplay", o.autoplay, "Automatic player: idle, greedy, careful or random")
         ->check(CLI::IsMember({"idle", "greedy", "careful", "random"}));
@@ -29,7 +73,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
                    "Folder of the stored results (default: the player's)");
     cli.add_option("--screenshot", o.screenshot, "Windowed: write a PNG of the last frame");
     cli.add_option("--frames", o.frames, "Windowed: frames to render before the screenshot")
-        ->check(CLI::PositiveNumber);
+        ->check(WholeBetween<int>(1, 1000000));
     auto* autoplay = cli.get_option("--autoplay");
     cli.get_option("--script")->excludes(autoplay);
     try {
@@ -39,6 +83,15 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "deskbound: %s (see --help)\n", e.what());
         return 2;
+    }
+    if (!o.script.empty() && !o.trace.empty()) {
+        // Writing the trace would destroy the script it plays.
+        std::error_code ec;
+        if (std::filesystem::equivalent(o.script, o.trace, ec)) {
+            std::fprintf(stderr, "deskbound: --trace %s is the script file; pick another file\n",
+                         engine::OneLine(o.trace).c_str());
+            return 2;
+        }
     }
     if (!o.screenshot.empty() && o.headless) {
         std::fprintf(stderr, "deskbound: --screenshot needs the window; drop --headless\n");

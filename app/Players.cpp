@@ -1,7 +1,9 @@
 #include "app/Players.h"
 
-#include <fstream>
-#include <sstream>
+#include <fmt/core.h>
+
+#include "engine/core/OneLine.h"
+#include "engine/core/PosixFileSystem.h"
 
 #include "engine/scene/World.h"
 #include "game/play/AutoPlayer.h"
@@ -10,11 +12,17 @@
 
 std::optional<game::Script> LoadScriptOption(const Options& o) {
     if (o.script.empty()) return std::nullopt;
-    std::ifstream in(o.script, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in && !in.eof()) throw game::ScriptError(o.script + ": cannot read the script");
-    return game::ParseScript(text.str(), o.script);
+    std::string text;
+    engine::PosixFileSystem disk;
+    if (const std::error_code ec = disk.Read(o.script, text, game::Script::kMaxBytes)) {
+        const std::string why = ec == std::errc::invalid_argument ? "not a regular file"
+                                : ec == std::errc::file_too_large
+                                    ? fmt::format("larger than {} bytes", game::Script::kMaxBytes)
+                                    : ec.message();
+        throw game::ScriptError(
+            engine::OneLine(fmt::format("{}: cannot read the script ({})", o.script, why)));
+    }
+    return game::ParseScript(text, o.script);
 }
 
 Players AttachPlayers(engine::World& world, const Options& o, std::uint64_t seed,

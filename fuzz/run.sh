@@ -6,6 +6,10 @@
 # build/fuzz/findings/<target>/ and makes the script fail. To fuzz on past a
 # fault already reported, DESKBOUND_FUZZ_TOLERATE=multiline-message,foreign-exception
 # counts those kinds instead of stopping (see fuzz/FuzzSupport.h).
+# Inputs are at most 8192 bytes, except for the targets in FUZZ_LONG_TARGETS
+# (default tuning_game), which get FUZZ_LONG_MAX_LEN (default 131072): long
+# enough for nesting tens of thousands of levels deep, which a short input
+# never reaches.
 # Usage: fuzz/run.sh [target ...]   (names as in fuzz/corpus, e.g. store)
 set -uo pipefail
 
@@ -13,6 +17,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bin="$root/build/fuzz/fuzz"
 seconds=${FUZZ_SECONDS:-60}
 jobs=${FUZZ_JOBS:-$(nproc)}
+long_targets=" ${FUZZ_LONG_TARGETS:-tuning_game} "
+long_max_len=${FUZZ_LONG_MAX_LEN:-131072}
 
 if [[ $# -gt 0 ]]; then
     targets=("$@")
@@ -32,11 +38,13 @@ run_one() {
     local log="$root/build/fuzz/logs/$name.log"
     mkdir -p "$work" "$findings" "$(dirname "$log")"
     [[ -x "$exe" ]] || { echo "$name: not built" >"$log.summary"; return 1; }
+    local max_len=8192
+    [[ "$long_targets" == *" $name "* ]] && max_len=$long_max_len
     local dirs=("$work")
     [[ -d "$seeds" ]] && dirs+=("$seeds")
     # New inputs go to the first directory only, so the seeds in the repo stay as they are.
     "$exe" "${dirs[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -max_len=8192 -print_final_stats=1 -artifact_prefix="$findings/" >"$log" 2>&1
+        -max_len="$max_len" -print_final_stats=1 -artifact_prefix="$findings/" >"$log" 2>&1
     local rc=$?
     local runs
     runs=$(sed -n 's/^Done \([0-9]*\) runs in \([0-9]*\) second.*/\1 runs in \2 s/p' "$log" | tail -1)

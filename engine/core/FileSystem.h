@@ -27,7 +27,9 @@ public:
     virtual ~FileSystem() = default;
 
     // Whole contents of path; std::errc::no_such_file_or_directory when it
-    // does not exist, std::errc::file_too_large past maxBytes.
+    // does not exist, std::errc::file_too_large past maxBytes (without reading
+    // further), std::errc::invalid_argument at once, never waiting, when it
+    // is not a regular file (a directory, a FIFO, a device).
     virtual std::error_code Read(const std::filesystem::path& path, std::string& contents,
                                  std::size_t maxBytes) = 0;
     // Creates dir and its parents where missing; success when it exists.
@@ -35,9 +37,18 @@ public:
     // Creates path, or empties it when it exists, open for writing.
     virtual std::error_code Create(const std::filesystem::path& path,
                                    std::unique_ptr<OutputFile>& file) = 0;
+    // Creates path as a new file, open for writing, only if nothing at all
+    // is there: std::errc::file_exists for a file, a directory or a link
+    // (even a dangling one), so it never writes through a planted link.
+    virtual std::error_code CreateNew(const std::filesystem::path& path,
+                                      std::unique_ptr<OutputFile>& file) = 0;
     // Replaces to with from in one step: a reader sees the old or the new file.
     virtual std::error_code Rename(const std::filesystem::path& from,
                                    const std::filesystem::path& to) = 0;
+    // Renames from to `to` only if nothing is there (std::errc::file_exists
+    // otherwise), so nothing is ever replaced.
+    virtual std::error_code RenameNoReplace(const std::filesystem::path& from,
+                                            const std::filesystem::path& to) = 0;
     // Returns once dir's entries (names made by Create and Rename) are on
     // stable storage.
     virtual std::error_code FlushDirectory(const std::filesystem::path& dir) = 0;

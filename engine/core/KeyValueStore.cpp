@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <optional>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -136,6 +137,22 @@ ParseResult parse(std::string_view text) {
     return damaged(lines.size(), "cut short (no end line)");
 }
 
+// A name no other writer picks: games sharing a folder never share a
+// temporary file. The pid keeps processes apart, the random part keeps apart
+// stores of one process and names planted in advance.
+std::string temporarySuffix() {
+    static std::mt19937_64 random(std::random_device{}() ^
+                                  (static_cast<std::uint64_t>(::getpid()) << 32));
+    return fmt::format(".tmp-{}-{:016x}", ::getpid(), random());
+}
+
+// Refused copies never replace each other: store.txt.refused, then
+// store.txt.refused.2 and on.
+constexpr int kMaxRefusedCopies = 1000;
+std::filesystem::path refusedName(const std::filesystem::path& file, int n) {
+    return n == 1 ? file.string() + ".refused" : fmt::format("{}.refused.{}", file.string(), n);
+}
+
 std::filesystem::path homeDirectory() {
     if (const char* home = std::getenv("HOME"); home && *home) return home;
     std::vector<char> buffer(16384);
@@ -181,8 +198,12 @@ void KeyValueStore::load() {
     if (ec == std::errc::no_such_file_or_directory) return;
     if (ec) {
         keepRefusedFile_ = true;
+        const std::string why = ec == std::errc::invalid_argument ? "not a regular file"
+                                : ec == std::errc::file_too_large
+                                    ? fmt::format("larger than {} bytes", kMaxFileBytes)
+                                    : ec.message();
         Log::Warning(fmt::format("key-value store {}: cannot read it ({}); starting empty",
-                                 filePath().string(), ec.message()));
+                                 filePath().string(), why));
         return;
     }
     ParseResult parsed = parse(contents);
@@ -235,10 +256,10 @@ std::string KeyValueStore::Serialize(const std::map<std::string, int, std::less<
 bool KeyValueStore::Save() {
     if (!dirty_) return true;
     const std::filesystem::path file = filePath();
-    const std::filesystem::path temp = file.string() + ".tmp";
     const auto fail = [&](std::string_view step, const std::error_code& ec) {
-        Log::Warning(fmt::format("key-value store {}: could not save ({} failed: {})",
-                                 file.string(), step, ec.message()));
+        lastSaveError_ = fmt::format("key-value store {}: could not save ({} failed: {})",
+                                     file.string(), step, ec.message());
+        Log::Warning(lastSaveError_);
         return false;
     };
 
@@ -246,7 +267,10 @@ bool KeyValueStore::Save() {
         return fail("creating the directory", ec);
     }
     if (keepRefusedFile_) {
-        const std::error_code ec = fileSystem_.Rename(file, file.string() + ".refused");
+        std::error_code ec = std::make_error_code(std::errc::file_exists);
+        for (int n = 1; n <= kMaxRefusedCopies && ec == std::errc::file_exists; ++n) {
+            ec = fileSystem_.RenameNoReplace(file, refusedName(file, n));
+        }
         if (ec && ec != std::errc::no_such_file_or_directory) {
             return fail("keeping the unreadable file", ec);
         }
@@ -255,7 +279,13 @@ bool KeyValueStore::Save() {
 
     const std::string data = Serialize(values_);
     std::unique_ptr<FileSystem::OutputFile> out;
-    std::error_code ec = fileSystem_.Create(temp, out);
+    std::filesystem::path temp;
+    std::error_code ec = std::make_error_code(std::errc::file_exists);
+    // A clash means someone else holds that name: take another, never theirs.
+    for (int attempt = 0; attempt < 16 && ec == std::errc::file_exists; ++attempt) {
+        temp = file.string() + temporarySuffix();
+        ec = fileSystem_.CreateNew(temp, out);
+    }
     if (ec) return fail("creating the temporary file", ec);
     const char* step = "writing";
     ec = out->Write(data);

@@ -17,6 +17,14 @@ namespace engine {
 // one, flushed, renamed over it, and the directory flushed: after a crash at
 // any point the file holds the old values or the new ones, never a mix.
 //
+// Each save's temporary file has a name of its own, created exclusively and
+// never through a link, so games sharing the folder never write into each
+// other's file and a reader always finds an old or a new whole file. Writers
+// take no lock: a save writes the whole of this game's values, so the last
+// rename wins, which is what the stored values mean (the days of the last
+// lost game); a lock would only add a wait that a stuck game could make last
+// for ever.
+//
 // File format (text):
 //   deskbound-store 1
 //   <escaped key>=<decimal int>
@@ -26,7 +34,9 @@ namespace engine {
 // any string is a key. A file that is damaged, unreadable or written by a
 // newer version reads as empty, with one warning naming it; it is left as it
 // is until the next change, and then kept beside the new file as
-// "<file>.refused" instead of being overwritten.
+// "<file>.refused" (or ".refused.2" and on: no refused copy replaces another)
+// instead of being overwritten. A FIFO or a device in the file's place is
+// refused at once, without waiting on it.
 class KeyValueStore {
 public:
     static constexpr int kFormatVersion = 1;
@@ -57,6 +67,12 @@ public:
     // (with a warning) when writing failed; the next call tries again.
     bool Save();
 
+    // False while a value set is not on disk: a save failed and none has
+    // succeeded since.
+    [[nodiscard]] bool saved() const { return !dirty_; }
+    // The warning of the last failed save; empty when none failed.
+    [[nodiscard]] const std::string& lastSaveError() const { return lastSaveError_; }
+
     [[nodiscard]] const std::filesystem::path& directory() const { return directory_; }
     [[nodiscard]] std::filesystem::path filePath() const { return directory_ / kFileName; }
 
@@ -75,6 +91,7 @@ private:
     std::map<std::string, int, std::less<>> values_;
     bool dirty_ = false;
     bool keepRefusedFile_ = false;  // the file on disk was refused at load
+    std::string lastSaveError_;
 };
 
 }  // namespace engine

@@ -53,6 +53,7 @@ std::error_code MemoryFileSystem::Read(const std::filesystem::path& path, std::s
         return error(directories_.count(key(path)) ? std::errc::invalid_argument
                                                    : std::errc::no_such_file_or_directory);
     }
+    if (it->second->special) return error(std::errc::invalid_argument);
     if (it->second->data.size() > maxBytes) return error(std::errc::file_too_large);
     contents = it->second->data;
     return {};
@@ -87,6 +88,21 @@ std::error_code MemoryFileSystem::Create(const std::filesystem::path& path,
     file = std::make_unique<MemoryOutputFile>(std::shared_ptr<std::string>(inode, &inode->data),
                                               std::shared_ptr<std::string>(inode, &inode->stored));
     return {};
+}
+
+std::error_code MemoryFileSystem::CreateNew(const std::filesystem::path& path,
+                                            std::unique_ptr<OutputFile>& file) {
+    file.reset();
+    const std::string k = key(path);
+    if (names_.count(k) || directories_.count(k)) return error(std::errc::file_exists);
+    return Create(path, file);
+}
+
+std::error_code MemoryFileSystem::RenameNoReplace(const std::filesystem::path& from,
+                                                  const std::filesystem::path& to) {
+    if (!names_.count(key(from))) return error(std::errc::no_such_file_or_directory);
+    if (names_.count(key(to)) || directories_.count(key(to))) return error(std::errc::file_exists);
+    return Rename(from, to);
 }
 
 std::error_code MemoryFileSystem::Rename(const std::filesystem::path& from,
@@ -126,6 +142,11 @@ void MemoryFileSystem::SetStoredFile(const std::filesystem::path& path, std::str
     inode->stored = std::move(contents);
     names_[k] = inode;
     storedNames_[k] = std::move(inode);
+}
+
+void MemoryFileSystem::SetSpecialFile(const std::filesystem::path& path) {
+    SetStoredFile(path, {});
+    names_[key(path)]->special = true;
 }
 
 std::optional<std::string> MemoryFileSystem::Contents(const std::filesystem::path& path) const {

@@ -22,14 +22,20 @@ public:
     std::error_code CreateDirectories(const std::filesystem::path& dir) override;
     std::error_code Create(const std::filesystem::path& path,
                            std::unique_ptr<OutputFile>& file) override;
+    std::error_code CreateNew(const std::filesystem::path& path,
+                              std::unique_ptr<OutputFile>& file) override;
     std::error_code Rename(const std::filesystem::path& from,
                            const std::filesystem::path& to) override;
+    std::error_code RenameNoReplace(const std::filesystem::path& from,
+                                    const std::filesystem::path& to) override;
     std::error_code FlushDirectory(const std::filesystem::path& dir) override;
     std::error_code Remove(const std::filesystem::path& path) override;
 
     // Puts a file in place as if written and flushed long ago (its directory
     // is created too).
     void SetStoredFile(const std::filesystem::path& path, std::string contents);
+    // Puts something that is not a regular file (a FIFO, a device) at path.
+    void SetSpecialFile(const std::filesystem::path& path);
     // Current contents, or nothing when there is no such file.
     [[nodiscard]] std::optional<std::string> Contents(const std::filesystem::path& path) const;
     // Every file name, sorted.
@@ -41,6 +47,7 @@ private:
     struct Inode {
         std::string data;
         std::string stored;
+        bool special = false;  // not a regular file: cannot be read
     };
     using Names = std::map<std::string, std::shared_ptr<Inode>>;
 

@@ -31,4 +31,11 @@ namespace engine {
     return out;
 }
 
+// At most `max` bytes of text, made one-line, with "..." when cut: what an
+// error quotes of a value that may be megabytes long.
+[[nodiscard]] inline std::string Excerpt(std::string_view text, std::size_t max = 40) {
+    if (text.size() <= max) return OneLine(text);
+    return OneLine(text.substr(0, max)) + "...";
+}
+
 }  // namespace engine

@@ -66,7 +66,9 @@ private:
 std::error_code PosixFileSystem::Read(const std::filesystem::path& path, std::string& contents,
                                       std::size_t maxBytes) {
     contents.clear();
-    const int fd = openRetrying(path.c_str(), O_RDONLY);
+    // Non-blocking, so that a FIFO or a device in the file's place is
+    // refused at once instead of waiting for a writer that never comes.
+    const int fd = openRetrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return lastError();
     std::error_code result;
     struct stat info {};
@@ -114,9 +116,31 @@ std::error_code PosixFileSystem::Create(const std::filesystem::path& path,
     return {};
 }
 
+std::error_code PosixFileSystem::CreateNew(const std::filesystem::path& path,
+                                           std::unique_ptr<OutputFile>& file) {
+    file.reset();
+    // O_EXCL fails on any existing name, a link included (dangling or not).
+    const int fd = openRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+    if (fd < 0) return lastError();
+    file = std::make_unique<PosixOutputFile>(fd);
+    return {};
+}
+
 std::error_code PosixFileSystem::Rename(const std::filesystem::path& from,
                                         const std::filesystem::path& to) {
     return std::rename(from.c_str(), to.c_str()) == 0 ? std::error_code() : lastError();
+}
+
+std::error_code PosixFileSystem::RenameNoReplace(const std::filesystem::path& from,
+                                                 const std::filesystem::path& to) {
+#if defined(RENAME_NOREPLACE)
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+    if (errno != EINVAL && errno != ENOSYS) return lastError();
+#endif
+    // Where RENAME_NOREPLACE is missing: a hard link fails on an existing
+    // name just the same, and the old name then goes.
+    if (::link(from.c_str(), to.c_str()) != 0) return lastError();
+    return ::unlink(from.c_str()) == 0 ? std::error_code() : lastError();
 }
 
 std::error_code PosixFileSystem::FlushDirectory(const std::filesystem::path& dir) {

@@ -259,12 +259,17 @@ bool NavMesh::Step(int budgetMicroseconds) {
     RebuildJob& job = *m.job;
     bool complete = false;
     if (!job.worker.joinable()) {
-        // Baking here: one tile at least, then as many as fit in the budget.
+        // Baking here: one tile at least, then another only while one more as
+        // slow as the slowest so far still fits in the budget.
+        Clock::duration slowest{};
         while (job.nextTask < job.tasks.size()) {
+            const auto tileStart = Clock::now();
             TileResult result =
                 BakeTile(*m.backend, job.geometry, job.tasks[job.nextTask++], m.settings);
             m.Apply(result);
-            if (Clock::now() - start >= budget) break;
+            const auto now = Clock::now();
+            slowest = std::max(slowest, now - tileStart);
+            if (now - start + slowest > budget) break;
         }
         complete = job.nextTask == job.tasks.size();
     } else {

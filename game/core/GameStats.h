@@ -14,8 +14,14 @@ struct GameStats {
     // began with negative money grows beyond this; at least 1.
     int MaxDaysWithNegativeMoney = 0;
     // Office steps built when a game starts; at least 2, since step 2 brings the
-    // first desk and the door.
+    // first desk and the door, and at most kMaxOfficeInitialSize.
     int OfficeInitialSize = 0;
+
+    // The largest office a game may start with: its pieces grow with the square
+    // of the size (about 8,000 at 64, some 80 MB), and 64 is the size whose
+    // navigation rebuild and frames are measured; bench_office shows a game of
+    // that size still running.
+    static constexpr int kMaxOfficeInitialSize = 64;
 };
 
 }  // namespace game

@@ -4,10 +4,11 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <sstream>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/OneLine.h"
+#include "engine/core/PosixFileSystem.h"
 #include "game/core/TuningError.h"
 
 namespace game {
@@ -108,6 +109,14 @@ void JsonRecordFile::RequireAtLeast(const char* field, int value, int bound) con
     }
 }
 
+void JsonRecordFile::RequireAtMost(const char* field, int value, int bound,
+                                   std::string_view why) const {
+    if (value > bound) {
+        Fail(field, "must be at most " + std::to_string(bound) + ", " + std::string(why) +
+                        " (got " + std::to_string(value) + ")");
+    }
+}
+
 void JsonRecordFile::RequireUnitRange(const char* field, float value) const {
     if (!(value >= 0.0f && value <= 1.0f)) {
         Fail(field, "must be within 0..1 (got " + Got(field) + ")");
@@ -122,16 +131,79 @@ void JsonRecordFile::RequireBelow(const char* minField, int min, const char* max
     }
 }
 
+namespace {
+
+// Where the nesting first goes deeper than the limit, as "line L, column C";
+// empty when it never does. Brackets inside strings do not count.
+std::string tooDeepAt(std::string_view text, int maxDepth) {
+    int depth = 0;
+    std::size_t line = 1;
+    std::size_t lineStart = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) {
+                return "line " + std::to_string(line) + ", column " +
+                       std::to_string(i - lineStart + 1);
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
 JsonRecordFile::Json JsonRecordFile::parse(const std::filesystem::path& path) const {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) Fail("file not found");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) Fail("cannot be opened");
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) Fail("cannot be read");
+    std::string text;
+    engine::PosixFileSystem disk;
+    if (const std::error_code ec = disk.Read(path, text, kMaxFileBytes)) {
+        if (ec == std::errc::no_such_file_or_directory) Fail("file not found");
+        if (ec == std::errc::invalid_argument) Fail("not a regular file");
+        if (ec == std::errc::file_too_large) {
+            Fail("larger than " + std::to_string(kMaxFileBytes) + " bytes: not a data file");
+        }
+        Fail("cannot be read (" + ec.message() + ")");
+    }
+    if (const std::string at = tooDeepAt(text, kMaxDepth); !at.empty()) {
+        Fail("invalid JSON at " + at + ": nested deeper than " + std::to_string(kMaxDepth) +
+             " levels");
+    }
+    // nlohmann keeps the last of two equal keys; a second value must not
+    // silently replace the first (say, a day length of 0 after a good one).
+    std::vector<std::vector<std::string>> keysPerObject;
+    const auto noDuplicates = [&](int, Json::parse_event_t event, Json& parsed) {
+        using Event = Json::parse_event_t;
+        if (event == Event::object_start) {
+            keysPerObject.emplace_back();
+        } else if (event == Event::object_end && !keysPerObject.empty()) {
+            keysPerObject.pop_back();
+        } else if (event == Event::key && !keysPerObject.empty()) {
+            std::vector<std::string>& keys = keysPerObject.back();
+            const std::string& key = parsed.get_ref<const std::string&>();
+            for (const std::string& k : keys) {
+                if (k == key) Fail(engine::Excerpt(key), "given twice (each field only once)");
+            }
+            keys.push_back(key);
+        }
+        return true;
+    };
     try {
-        return Json::parse(text.str());
+        return Json::parse(text, noDuplicates);
     } catch (const Json::exception& e) {
         // Syntax errors and numbers too large for a double alike; nlohmann
         // already places the fault by line and column, so keep that part.
@@ -143,7 +215,7 @@ JsonRecordFile::Json JsonRecordFile::parse(const std::filesystem::path& path) co
         }
         constexpr std::string_view kPrefix = "parse error ";
         if (what.starts_with(kPrefix)) what = what.substr(kPrefix.size());
-        Fail("invalid JSON " + what);
+        Fail("invalid JSON " + engine::Excerpt(what, 160));
     }
 }
 

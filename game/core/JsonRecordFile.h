@@ -18,6 +18,11 @@ class JsonRecordFile {
 public:
     // Ordered so that problems are reported in the order they appear in the file.
     using Json = nlohmann::ordered_json;
+    // The game's files are a few kilobytes; anything far larger is not one.
+    static constexpr std::size_t kMaxFileBytes = 1u << 20;
+    // The game's own files nest at most five levels deep. Deeper values would
+    // only be refused later, and printing or copying them recurses.
+    static constexpr int kMaxDepth = 32;
 
     // fields: the record's complete set of field names.
     JsonRecordFile(const std::filesystem::path& path, std::initializer_list<const char*> fields);
@@ -41,6 +46,8 @@ public:
 
     void RequireGreaterThan(const char* field, int value, int bound) const;
     void RequireAtLeast(const char* field, int value, int bound) const;
+    // `why` names what the limit protects, for the error.
+    void RequireAtMost(const char* field, int value, int bound, std::string_view why) const;
     void RequireUnitRange(const char* field, float value) const;
     template <class T>
     void RequireNotAbove(const char* minField, T min, const char* maxField, T max) const {

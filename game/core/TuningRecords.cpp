@@ -20,6 +20,8 @@ GameStats LoadGameStats(const std::filesystem::path& path) {
     file.RequireAtLeast("MaxDaysWithNegativeMoney", s.MaxDaysWithNegativeMoney, 1);
     // Below 2 the office has no desk and no CV ever comes.
     file.RequireAtLeast("OfficeInitialSize", s.OfficeInitialSize, 2);
+    file.RequireAtMost("OfficeInitialSize", s.OfficeInitialSize, GameStats::kMaxOfficeInitialSize,
+                       "the largest office supported");
     return s;
 }
 

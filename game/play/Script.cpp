@@ -65,6 +65,11 @@ Script ParseScript(std::string_view text, std::string name) {
         std::string_view line = text.substr(0, nl);
         text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
         ++lineNo;
+        if (line.size() > Script::kMaxLineLength) {
+            throw ScriptError(engine::OneLine(
+                fmt::format("{}:{}: line longer than {} characters: '{}'", script.name, lineNo,
+                            Script::kMaxLineLength, engine::Excerpt(line))));
+        }
         while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (const auto hash = line.find('#'); hash != std::string_view::npos) {
             line = line.substr(0, hash);
@@ -81,13 +86,15 @@ Script ParseScript(std::string_view text, std::string name) {
         if (w[i++] != "at") fail("expected 'at <seconds>' or 'at day <n>'");
         if (i < w.size() && w[i] == "day") {
             ++i;
-            if (i >= w.size() || !parseNumber(w[i], a.day) || a.day < 0) {
-                fail("'at day' needs a whole number of days, 0 or more");
+            if (i >= w.size() || !parseNumber(w[i], a.day) || a.day < 0 ||
+                a.day > Script::kMaxDay) {
+                fail(fmt::format("'at day' needs a whole number of days from 0 to {}",
+                                 Script::kMaxDay));
             }
             a.onDay = true;
         } else if (i >= w.size() || !parseNumber(w[i], a.seconds) || !std::isfinite(a.seconds) ||
-                   a.seconds < 0) {
-            fail("'at' needs a time in seconds, 0 or more");
+                   a.seconds < 0 || a.seconds > Script::kMaxSeconds) {
+            fail(fmt::format("'at' needs a time in seconds from 0 to {:.0f}", Script::kMaxSeconds));
         }
         ++i;
         if (i >= w.size() || w[i] != "press") fail("expected 'press <button>' after the time");
@@ -97,7 +104,8 @@ Script ParseScript(std::string_view text, std::string name) {
             if (!a.target.empty()) a.target += ' ';
             a.target += w[i];
         }
-        if (!IsKnownButton(a.target)) fail(fmt::format("unknown button '{}'", a.target));
+        if (!IsKnownButton(a.target))
+            fail(fmt::format("unknown button '{}'", engine::Excerpt(a.target)));
         script.actions.push_back(std::move(a));
     }
     return script;

@@ -27,6 +27,14 @@ struct ScriptAction {
 struct Script {
     std::string name;  // where it came from, for messages
     std::vector<ScriptAction> actions;
+
+    // A script is a few hundred lines of a few words; these keep a wrong
+    // file (a log, /dev/zero) from being read or quoted without end.
+    static constexpr std::size_t kMaxBytes = 1u << 20;
+    static constexpr std::size_t kMaxLineLength = 200;
+    // Moments later than these would keep a run waiting for hours.
+    static constexpr double kMaxSeconds = 1.0e6;
+    static constexpr int kMaxDay = 100000;
 };
 
 // One line naming the file, the line and what is wrong.

@@ -21,7 +21,22 @@ void ScriptPlayer::Update() {
     if (finished()) return;
     const ScriptAction& a = script_.actions[next_];
     const bool due = a.onDay ? trace_.dayEnds() >= a.day : w.clock().time() + 1e-9 >= a.seconds;
-    if (!due) return;
+    if (!due) {
+        // Days end only in a running game, and only this script can start
+        // one: waiting at the menu or after a loss would never end.
+        const auto* router = w.GetService<engine::PointerRouter>();
+        const bool settling =
+            (router && router->pendingEvents() > 0) || w.scenes().pendingLoad().has_value();
+        const bool gameRunning =
+            w.scenes().activeSceneIndex() == 1 && trace_.losses() < trace_.gamesStarted();
+        if (a.onDay && !settling && !gameRunning) {
+            error_ = fmt::format("{}:{}: day {} can never come: {}", script_.name, a.line, a.day,
+                                 trace_.gamesStarted() == 0
+                                     ? "no game is running (press play first)"
+                                     : "the game was lost and days no longer pass");
+        }
+        return;
+    }
     engine::Button* button = buttons_.Find(a.target);
     auto* router = w.GetService<engine::PointerRouter>();
     if (!button || !router || !router->Press(*button)) {

@@ -101,6 +101,23 @@ TEST(FuzzRegressions, NameWithALineBreakStaysOnOneLine) {
         kLoadGraph, "no state named");
 }
 
+// Nesting inside a field value passed the parser and then overflowed the
+// stack when the value was printed for the error (SIGSEGV at about 50,000
+// levels, 5,000 under the sanitizers).
+TEST(FuzzRegressions, DeepNestingInsideAFieldValueIsAOneLineError) {
+    const std::string deep = std::string(50000, '[') + std::string(50000, ']');
+    ExpectOneLineError(DataWithOneFile("game_stats.json",
+                                       R"({"DayDurationInSeconds": )" + deep +
+                                           R"(, "InitialMoney": 1, "MaxDaysWithNegativeMoney": 3,
+                                           "OfficeInitialSize": 2})"),
+                       kLoadTuning, "nested deeper than");
+    ExpectOneLineError(DataWithOneFile("settings.json", R"({"advertAppId": )" + deep + "}"),
+                       kLoadSettings, "nested deeper than");
+    ExpectOneLineError(DataWithOneFile("employee_state_graph.json",
+                                       R"({"initialState": "A", "states": )" + deep + "}"),
+                       kLoadGraph, "nested deeper than");
+}
+
 // Carriage returns at the end of a line are line-ending noise and go; one
 // inside the line is an error whose message still stays on one line.
 TEST(FuzzRegressions, ScriptErrorWithACarriageReturnStaysOnOneLine) {

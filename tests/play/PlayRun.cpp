@@ -1,6 +1,7 @@
 #include "tests/play/PlayRun.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -153,15 +154,15 @@ fs::path PlayDir::Script(const std::string& text, const std::string& name) {
     return p;
 }
 
-RunResult PlayDir::Run(const std::vector<std::string>& args) {
+RunResult PlayDir::Run(const std::vector<std::string>& args, const RunIo& io) {
     std::vector<std::string> all = {"--headless"};
     all.insert(all.end(), args.begin(), args.end());
     if (!hasArg(args, "--data")) all.insert(all.end(), {"--data", dataDir().string()});
     if (!hasArg(args, "--store-dir")) all.insert(all.end(), {"--store-dir", storeDir().string()});
     if (!hasArg(args, "--trace")) all.insert(all.end(), {"--trace", tracePath().string()});
-    RunResult r = RunBinary(all, root_);
+    RunResult r = RunBinary(all, root_, io);
     for (std::size_t i = 0; i < all.size(); ++i) {
-        if (all[i] != "--trace" || i + 1 >= all.size()) continue;
+        if (!io.readTrace || all[i] != "--trace" || i + 1 >= all.size()) continue;
         r.traceText = readAll(all[i + 1]);
         for (const std::string& line : lines(r.traceText)) {
             json record = json::parse(line, nullptr, /*allow_exceptions=*/false);
@@ -176,9 +177,10 @@ RunResult PlayDir::Run(const std::vector<std::string>& args) {
     return r;
 }
 
-RunResult RunBinary(const std::vector<std::string>& args, const fs::path& scratch) {
+RunResult RunBinary(const std::vector<std::string>& args, const fs::path& scratch,
+                    const RunIo& io) {
     RunResult r;
-    const fs::path outPath = scratch / "stdout.txt";
+    const fs::path outPath = io.stdoutTo.empty() ? scratch / "stdout.txt" : io.stdoutTo;
     const fs::path errPath = scratch / "stderr.txt";
     std::vector<std::string> argvStore = {DESKBOUND_BINARY};
     argvStore.insert(argvStore.end(), args.begin(), args.end());
@@ -186,7 +188,9 @@ RunResult RunBinary(const std::vector<std::string>& args, const fs::path& scratc
     for (std::string& a : argvStore) argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int out =
+        ::open(outPath.c_str(),
+               O_WRONLY | O_CLOEXEC | (io.stdoutTo.empty() ? O_CREAT | O_TRUNC : 0), 0644);
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (out < 0 || err < 0) {
         ADD_FAILURE() << "cannot open the output files in " << scratch;
@@ -196,6 +200,7 @@ RunResult RunBinary(const std::vector<std::string>& args, const fs::path& scratc
     if (pid == 0) {
         // dup2 clears close-on-exec on the copies.
         if (::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0) ::_exit(127);
+        if (io.closeStdout) ::close(STDOUT_FILENO);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
@@ -206,12 +211,23 @@ RunResult RunBinary(const std::vector<std::string>& args, const fs::path& scratc
         return r;
     }
     int wstatus = 0;
-    while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+    const auto deadline = std::chrono::steady_clock::now() + io.limit;
+    for (;;) {
+        const pid_t done = ::waitpid(pid, &wstatus, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR)) break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "the game was still running after " << io.limit.count() << " s";
+            ::kill(pid, SIGKILL);
+            while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+            }
+            break;
+        }
+        ::usleep(2000);
     }
     r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
     EXPECT_TRUE(WIFEXITED(wstatus)) << "the game did not exit normally (signal "
                                     << (WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0) << ")";
-    r.out = readAll(outPath);
+    if (io.stdoutTo.empty()) r.out = readAll(outPath);
     r.err = readAll(errPath);
     return r;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,6 +28,15 @@ struct RunResult {
     [[nodiscard]] std::vector<std::string> RunnerErrors() const;
 };
 
+// Where the run's stdout goes, and how long it may take before it is killed
+// (and the test fails).
+struct RunIo {
+    std::filesystem::path stdoutTo;  // empty: a file that the result reads back
+    bool closeStdout = false;
+    bool readTrace = true;  // false: leave the --trace file unread
+    std::chrono::seconds limit{300};
+};
+
 // A per-test folder with a copy of the data folder turned into a small,
 // quick game whose every rule-relevant value is set here, so the shipped
 // tuning can change without moving these tests.
@@ -49,7 +59,7 @@ public:
 
     // Runs deskbound --headless with `args`, then --data, --store-dir and
     // --trace of this folder unless `args` already names them.
-    RunResult Run(const std::vector<std::string>& args);
+    RunResult Run(const std::vector<std::string>& args, const RunIo& io = {});
 
 private:
     std::filesystem::path root_;
@@ -57,7 +67,8 @@ private:
 
 // Runs the binary with exactly `argv` (argv[0] excluded), with stdout and
 // stderr written to files under `scratch`.
-RunResult RunBinary(const std::vector<std::string>& args, const std::filesystem::path& scratch);
+RunResult RunBinary(const std::vector<std::string>& args, const std::filesystem::path& scratch,
+                    const RunIo& io = {});
 
 // Checks that every money record continues the balance of the one before,
 // from `initialMoney` at each game's start, and that each day_end agrees

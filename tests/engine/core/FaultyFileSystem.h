@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -49,10 +50,28 @@ public:
         if (!ec) file = std::make_unique<File>(*this, std::move(inner));
         return ec;
     }
+    std::error_code CreateNew(const std::filesystem::path& path,
+                              std::unique_ptr<OutputFile>& file) override {
+        if (auto ec = step("create")) return ec;
+        std::unique_ptr<OutputFile> inner;
+        const std::error_code ec = inner_.CreateNew(path, inner);
+        if (!ec) file = std::make_unique<File>(*this, std::move(inner));
+        return ec;
+    }
     std::error_code Rename(const std::filesystem::path& from,
                            const std::filesystem::path& to) override {
         if (auto ec = step("rename")) return ec;
         return inner_.Rename(from, to);
+    }
+    std::error_code RenameNoReplace(const std::filesystem::path& from,
+                                    const std::filesystem::path& to) override {
+        if (auto ec = step("rename")) return ec;
+        return inner_.RenameNoReplace(from, to);
+    }
+    // Called before each operation with its index and name: a test runs
+    // another writer there, in the middle of this one's save.
+    void BeforeEach(std::function<void(std::size_t, const std::string&)> hook) {
+        hook_ = std::move(hook);
     }
     std::error_code FlushDirectory(const std::filesystem::path& dir) override {
         if (auto ec = step("flush dir")) return ec;
@@ -93,6 +112,7 @@ private:
     std::error_code step(const char* name) {
         const std::size_t index = count_++;
         log_.emplace_back(name);
+        if (hook_) hook_(index, log_.back());
         justFaulted_ = index == faultAt_ && !stopped_;
         if (stopped_) return std::make_error_code(std::errc::operation_canceled);
         if (index != faultAt_) return {};
@@ -110,6 +130,7 @@ private:
     bool stopped_ = false;
     bool justFaulted_ = false;
     std::vector<std::string> log_;
+    std::function<void(std::size_t, const std::string&)> hook_;
 };
 
 }  // namespace engine::testing_support

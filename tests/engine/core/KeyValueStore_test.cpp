@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -31,6 +32,14 @@ void WriteFile(const std::filesystem::path& path, const std::string& contents) {
     std::ofstream(path, std::ios::binary) << contents;
 }
 
+std::set<std::string> FilesIn(const std::filesystem::path& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
 TEST(KeyValueStore, WriteSurvivesANewInstanceOnDisk) {
     TempDir tmp;
     const auto dir = tmp.path() / "nested" / "deskbound";  // created on first write
@@ -48,7 +57,7 @@ TEST(KeyValueStore, WriteSurvivesANewInstanceOnDisk) {
     EXPECT_EQ(reopened.GetInt("_best", -5), 7);
     EXPECT_EQ(reopened.GetInt("other"), INT_MIN);
     EXPECT_EQ(ReadFile(dir / "store.txt"), "deskbound-store 1\n_best=7\nother=-2147483648\nend\n");
-    EXPECT_FALSE(std::filesystem::exists(dir / "store.txt.tmp"));
+    EXPECT_EQ(FilesIn(dir), std::set<std::string>{"store.txt"});
 
     reopened.DeleteKey("_best");
     reopened.DeleteKey("never there");
@@ -294,7 +303,7 @@ TEST(KeyValueStore, FailedStepsOnTheRealDiskKeepTheOldFile) {
         store.SetInt("_best", 2);
         EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
         EXPECT_EQ(ReadFile(file), before);
-        EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
+        EXPECT_EQ(FilesIn(tmp.path()), std::set<std::string>{"store.txt"});
     }
 }
 

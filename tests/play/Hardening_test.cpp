@@ -1,0 +1,210 @@
+// What a careless user or a hostile file hands the headless game: each case
+// ends soon with one line naming what and where, and the right status.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/play/PlayRun.h"
+
+namespace play_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteRaw(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    ASSERT_TRUE(out) << path;
+}
+
+std::string ReadRaw(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string Nested(int levels, const std::string& inner = "1") {
+    return std::string(static_cast<std::size_t>(levels), '[') + inner +
+           std::string(static_cast<std::size_t>(levels), ']');
+}
+
+std::string GameStats(const std::string& officeInitialSize, const std::string& extra = "") {
+    return R"({"DayDurationInSeconds": 2, "InitialMoney": 50, "MaxDaysWithNegativeMoney": 3,)" +
+           extra + R"( "OfficeInitialSize": )" + officeInitialSize + "}";
+}
+
+struct RefusedRun {
+    const char* name;
+    std::function<void(PlayDir&)> plant;  // files to put in place first
+    std::vector<std::string> args;        // "{dir}" stands for the test's folder
+    int status;
+    std::string mentions;  // the one line names this
+};
+
+void ExpectRefused(const RefusedRun& c) {
+    SCOPED_TRACE(c.name);
+    PlayDir dir;
+    if (c.plant) c.plant(dir);
+    std::vector<std::string> args;
+    for (std::string a : c.args) {
+        if (const auto at = a.find("{dir}"); at != std::string::npos) {
+            a.replace(at, 5, dir.root().string());
+        }
+        args.push_back(a);
+    }
+    RunIo io;
+    io.limit = std::chrono::seconds(60);
+    io.readTrace = false;
+    const RunResult r = dir.Run(args, io);
+    EXPECT_EQ(r.status, c.status) << r.err.substr(0, 300);
+    const std::vector<std::string> errors = r.RunnerErrors();
+    ASSERT_EQ(errors.size(), 1u) << r.err.substr(0, 600);
+    EXPECT_NE(errors[0].find(c.mentions), std::string::npos) << errors[0].substr(0, 300);
+    EXPECT_LT(errors[0].size(), 200u) << "the line quotes too much: " << errors[0].substr(0, 300);
+}
+
+TEST(Hardening, NumbersAndScriptsOutOfReachAreRefusedOrEndTheRun) {
+    const std::string script = "{dir}/play.txt";
+    const auto withScript = [](const std::string& text) {
+        return [text](PlayDir& d) { d.Script(text); };
+    };
+    const RefusedRun cases[] = {
+        {"NaN step", nullptr, {"--dt", "nan", "--days", "1"}, 2, "--dt: must be a number"},
+        {"NaN seconds", nullptr, {"--seconds", "nan"}, 2, "--seconds: must be a number"},
+        {"infinite seconds", nullptr, {"--seconds", "inf"}, 2, "--seconds: must be a number"},
+        {"negative seed", nullptr, {"--seed", "-1", "--days", "1"}, 2, "--seed: must be a whole"},
+        {"overflowing seed",
+         nullptr,
+         {"--seed", "99999999999999999999999", "--days", "1"},
+         2,
+         "(got 99999999999999999999999)"},
+        {"DBL_MAX is not printed in full",
+         nullptr,
+         {"--seconds", "-1e308"},
+         2,
+         "from 0 to 1e9 (got -1e308)"},
+        {"a time no run reaches",
+         withScript("at 1e308 press play\n"),
+         {"--script", script},
+         2,
+         "play.txt:1: 'at' needs a time"},
+        {"a long line",
+         withScript("at 0 press " + std::string(500000, 'x') + "\n"),
+         {"--script", script},
+         2,
+         "play.txt:1: line longer than 200 characters: 'at 0 press xxx"},
+        {"a 10 MB line",
+         withScript("at 0 press " + std::string(10u << 20, 'x') + "\n"),
+         {"--script", script},
+         2,
+         "play.txt: cannot read the script (larger than 1048576 bytes)"},
+        {"a script without end",
+         nullptr,
+         {"--script", "/dev/zero"},
+         2,
+         "/dev/zero: cannot read the script (not a regular file)"},
+        {"a FIFO as script",
+         [](PlayDir& d) { ::mkfifo((d.root() / "play.txt").c_str(), 0600); },
+         {"--script", script},
+         2,
+         "not a regular file"},
+        {"a day at the menu",
+         withScript("at day 1 press play\n"),
+         {"--script", script},
+         2,
+         "play.txt:1: day 1 can never come: no game is running"},
+        {"a day after the loss",
+         withScript("at 0 press play\nat day 500 press gameover-menu\n"),
+         {"--script", script},
+         2,
+         "play.txt:2: day 500 can never come: the game was lost"},
+        {"the trace over the script",
+         withScript("at 0 press play\n"),
+         {"--script", script, "--trace", script, "--days", "1"},
+         2,
+         "is the script file"},
+    };
+    for (const RefusedRun& c : cases) ExpectRefused(c);
+
+    // The script survives a trace aimed at it, through another spelling too.
+    PlayDir dir;
+    const fs::path play = dir.Script("at 0 press play\n");
+    RunIo io;
+    io.readTrace = false;
+    const RunResult r = dir.Run({"--script", play.string(), "--trace",
+                                 (dir.root() / "." / "play.txt").string(), "--days", "1"},
+                                io);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(ReadRaw(play), "at 0 press play\n");
+}
+
+TEST(Hardening, LimitsAndNestingInEveryLoaderAreOneLine) {
+    const auto replace = [](const std::string& file, const std::string& text) {
+        return [file, text](PlayDir& d) { WriteRaw(d.dataDir() / file, text); };
+    };
+    const std::string graph =
+        ReadRaw(fs::path(DESKBOUND_TEST_DATA_DIR) / "employee_state_graph.json");
+    const std::string settings = ReadRaw(fs::path(DESKBOUND_TEST_DATA_DIR) / "settings.json");
+    const auto deepIn = [](std::string text, const std::string& after, int levels) {
+        const std::size_t at = text.find(after);
+        EXPECT_NE(at, std::string::npos) << after;
+        text.insert(at + after.size(), "\"x\": " + Nested(levels) + ", ");
+        return text;
+    };
+    const RefusedRun cases[] = {
+        {"nesting deep inside a tuning value",
+         replace("game_stats.json", GameStats(Nested(50000))),
+         {"--days", "1"},
+         2,
+         "game_stats.json: invalid JSON at line 1, column 132: nested deeper than 32 levels"},
+        {"nesting deep inside the state graph",
+         replace("employee_state_graph.json", deepIn(graph, "{", 50000)),
+         {"--days", "1"},
+         2,
+         "employee_state_graph.json: invalid JSON at line 1"},
+        {"nesting deep inside the settings",
+         replace("settings.json", deepIn(settings, "{", 50000)),
+         {"--days", "1"},
+         2,
+         "settings.json: invalid JSON at line 1"},
+        {"a key given twice",
+         replace("game_stats.json", GameStats("2", R"( "DayDurationInSeconds": 0,)")),
+         {"--days", "1"},
+         2,
+         "game_stats.json: DayDurationInSeconds: given twice"},
+        {"an office that would not fit in memory",
+         replace("game_stats.json", GameStats("2147483647")),
+         {"--days", "1"},
+         2,
+         "OfficeInitialSize: must be at most 64, the largest office supported (got 2147483647)"},
+        {"one step past the largest office",
+         replace("game_stats.json", GameStats("65")),
+         {"--days", "1"},
+         2,
+         "OfficeInitialSize: must be at most 64"},
+        {"a data file of megabytes",
+         replace("game_stats.json", GameStats("2") + std::string(2u << 20, ' ')),
+         {"--days", "1"},
+         2,
+         "game_stats.json: larger than 1048576 bytes"},
+        {"a FIFO as a data file",
+         [](PlayDir& d) {
+             fs::remove(d.dataDir() / "office_stats.json");
+             ::mkfifo((d.dataDir() / "office_stats.json").c_str(), 0600);
+         },
+         {"--days", "1"},
+         2,
+         "office_stats.json: not a regular file"},
+    };
+    for (const RefusedRun& c : cases) ExpectRefused(c);
+}
+
+}  // namespace
+}  // namespace play_test
