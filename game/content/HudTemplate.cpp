@@ -227,7 +227,8 @@ GameUIController& BuildHud(engine::World& world) {
     pauseModal.closeButton = pause.resumeButton;
     pause.panel = &pauseModal.gameObject();
     pause.sound = &sound;
-    if (engine::GameObject* card = sound.panel.get()) {
+    for (engine::GameObject* card : {sound.panel.get(), sound.creditsPanel.get()}) {
+        if (!card) continue;
         card->transform().SetParent(nullptr, false);
         card->transform().SetParent(&root.transform(), false);
     }

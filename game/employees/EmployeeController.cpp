@@ -1,5 +1,7 @@
 #include "game/employees/EmployeeController.h"
 
+#include "game/employees/MoodMark.h"
+
 #include <climits>
 
 #include "engine/anim/Renderer.h"
@@ -53,6 +55,7 @@ void EmployeeController::Init(OfficeDesk& officeDesk, float happiness) {
     if (employeeUIControllerTemplate) {
         engine::GameObject& bubble = world().Instantiate(*employeeUIControllerTemplate, nullptr);
         employeeUIController_ = bubble.GetComponentInChildren<game::EmployeeUIController>(true);
+        if (auto* mood = bubble.GetComponentInChildren<game::MoodMark>(true)) mood->employee = this;
     }
 
     auto* nav = gameObject().GetComponent<NavMeshController>();
@@ -94,7 +97,8 @@ void EmployeeController::GenerateMoney() {
     timeSinceLastGeneration += world().clock().deltaTime();
     if (timeSinceLastGeneration <= 1.0f) return;
     const int amount = employeeStats().MoneyGenerated;
-    if (MoneyManager* money = GameMetaManager::Money()) money->AddMoney(amount, MoneyReason::Earning);
+    if (MoneyManager* money = GameMetaManager::Money())
+        money->AddMoney(amount, MoneyReason::Earning);
     timeSinceLastGeneration = 0.0f;
     if (game::EmployeeUIController* bubble = employeeUIController_.get()) {
         bubble->EnableMoneyChange(amount);
@@ -106,7 +110,8 @@ void EmployeeController::UngenerateMoney() {
     timeSinceLastGeneration += world().clock().deltaTime();
     if (timeSinceLastGeneration <= 1.0f) return;
     const int amount = employeeStats().MoneyLostRage;
-    if (MoneyManager* money = GameMetaManager::Money()) money->RemoveMoney(amount, MoneyReason::Rage);
+    if (MoneyManager* money = GameMetaManager::Money())
+        money->RemoveMoney(amount, MoneyReason::Rage);
     timeSinceLastGeneration = 0.0f;
     if (game::EmployeeUIController* bubble = employeeUIController_.get()) {
         bubble->EnableMoneyChange(Negated(amount));
@@ -141,7 +146,8 @@ void EmployeeController::ApplyRequest() {
     if (NextRequest == RequestType::Holidays) {
         TakeHolidays();
     } else {
-        if (MoneyManager* money = GameMetaManager::Money()) money->RemoveMoney(RequestValue, MoneyReason::PayRaise);
+        if (MoneyManager* money = GameMetaManager::Money())
+            money->RemoveMoney(RequestValue, MoneyReason::PayRaise);
         if (game::EmployeeUIController* bubble = employeeUIController_.get()) {
             bubble->EnablePayRaise(RequestValue);
         }
@@ -213,7 +219,8 @@ void EmployeeController::ReleaseEmployee() {
     } else {
         const int lost = employeeStats().MoneyLostFly;
         if (movement) movement->GoToWindow();
-        if (MoneyManager* money = GameMetaManager::Money()) money->RemoveMoney(lost, MoneyReason::Window);
+        if (MoneyManager* money = GameMetaManager::Money())
+            money->RemoveMoney(lost, MoneyReason::Window);
         if (bubble) bubble->EnableMoneyChange(Negated(lost));
     }
     releasing_ = true;

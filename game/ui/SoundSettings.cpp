@@ -27,6 +27,14 @@ constexpr engine::Color kInk{0.15f, 0.16f, 0.2f, 1.0f};
 constexpr engine::Color kPaper{0.97f, 0.96f, 0.92f, 1.0f};
 constexpr engine::Color kDone{0.22f, 0.62f, 0.3f, 1.0f};
 
+constexpr const char* kCredits =
+    "Deskbound, a game about running an office.\n\n"
+    "Made with SDL2 and SDL2_mixer (window, input and sound), OpenGL through libepoxy, "
+    "Recast and Detour (the paths the staff walk), GLM, nlohmann/json, fmt, CLI11 and stb. "
+    "Tested with GoogleTest and Google Benchmark.\n\n"
+    "Text is set in DejaVu Sans Bold. Every model, picture and sound is made by the game's "
+    "own code as it starts.";
+
 bool stored(const engine::World& world, const char* key) {
     const auto* store = world.GetService<engine::KeyValueStore>();
     return store && store->GetInt(key, 0) != 0;
@@ -82,10 +90,24 @@ SoundSettings& SoundSettings::Create(engine::GameObject& canvas, glm::vec2 ancho
         &toggle(cardGo, "Music", -120, Icon::Music, settings.musicText, settings.musicOffMark);
     settings.effectsButton = &toggle(cardGo, "Effects", -250, Icon::Effects, settings.effectsText,
                                      settings.effectsOffMark);
-    settings.closeButton = &UiFactory::Button(cardGo, "Close", {0.5f, 0}, {0.5f, 0}, {-140, 30},
-                                              {140, 120}, "Done", 44, kDone);
+    settings.closeButton = &UiFactory::Button(cardGo, "Close", {0.5f, 0}, {0.5f, 0}, {-290, 30},
+                                              {-10, 120}, "Done", 44, kDone);
+    settings.creditsButton = &UiFactory::Button(cardGo, "Credits", {0.5f, 0}, {0.5f, 0}, {10, 30},
+                                                {290, 120}, "Credits", 44, kOff);
     modal.closeButton = settings.closeButton;
     settings.panel = &modal.gameObject();
+
+    // Over the sound card, so closing it goes back there.
+    ModalPanel& credits = ModalPanel::Create(canvas, "CreditsPanel");
+    engine::Image& sheet = UiFactory::Panel(credits.gameObject(), "Card", {0.5f, 0.5f},
+                                            {0.5f, 0.5f}, {-520, -380}, {520, 380}, kPaper, true);
+    UiFactory::Label(sheet.gameObject(), "Title", {0, 1}, {1, 1}, {40, -110}, {-40, -20}, "Credits",
+                     72, Align::MiddleCenter, kInk);
+    UiFactory::Label(sheet.gameObject(), "Text", {0, 0}, {1, 1}, {50, 140}, {-50, -120}, kCredits,
+                     34, Align::UpperLeft, kInk);
+    credits.closeButton = &UiFactory::Button(sheet.gameObject(), "Close", {0.5f, 0}, {0.5f, 0},
+                                             {-140, 30}, {140, 120}, "Back", 44, kDone);
+    settings.creditsPanel = &credits.gameObject();
     return settings;
 }
 
@@ -128,6 +150,15 @@ void SoundSettings::Awake() {
         showPanel(!(p && p->activeSelf()));
     });
     listen(closeButton, [showPanel] { showPanel(false); });
+    auto showCredits = [this](bool shown) {
+        if (engine::GameObject* c = creditsPanel.get()) c->SetActive(shown);
+    };
+    listen(creditsButton, [showCredits] { showCredits(true); });
+    if (engine::GameObject* c = creditsPanel.get()) {
+        if (auto* modal = c->GetComponent<ModalPanel>()) {
+            listen(modal->closeButton, [showCredits] { showCredits(false); });
+        }
+    }
     listen(musicButton, [this] { SetMusicMuted(!musicMuted()); });
     listen(effectsButton, [this] { SetEffectsMuted(!effectsMuted()); });
     refresh();

@@ -35,6 +35,9 @@ public:
     engine::Ref<engine::Text> effectsText;
     engine::Ref<engine::GameObject> musicOffMark;
     engine::Ref<engine::GameObject> effectsOffMark;
+    // What the game is made with, opened from the card.
+    engine::Ref<engine::Button> creditsButton;
+    engine::Ref<engine::GameObject> creditsPanel;
 
     // Builds the button and its card on a screen canvas: the button's
     // corners at anchor + offsetMin .. offsetMax (canvas units), the card in

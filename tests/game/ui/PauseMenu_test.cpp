@@ -5,6 +5,7 @@
 #include "game/hiring/CVManager.h"
 #include "game/ui/AdvertOverlay.h"
 #include "game/ui/MainMenuUIController.h"
+#include "game/ui/ModalPanel.h"
 #include "game/ui/SoundSettings.h"
 #include "tests/game/ui/GameFlowFixture.h"
 
@@ -113,6 +114,10 @@ TEST_F(KeysAndPanels, EscapeClosesTheAdvertThenEnterPlaysAgain) {
     Frames(1);
     auto* overlay = world().FindObjectOfType<AdvertOverlay>();
     ASSERT_TRUE(overlay->advertObject->activeSelf());
+    // The house card: marked as an advert, a tip, and a way out at once.
+    EXPECT_EQ(overlay->kindText->text(), "Advertisement");
+    EXPECT_EQ(overlay->tipText->text(), AdvertOverlay::Tip(ads->interstitialsShown()));
+    EXPECT_TRUE(router->IsReachable(*overlay->closeButton));
     // A lost game has no pause.
     keys->Press(Key::Pause);
     Frames(1);
@@ -141,6 +146,32 @@ TEST_F(KeysAndPanels, TheMenuPanelsBlockTheButtonsUnderThemAndEscapeClosesThem) 
     Key(Key::Enter);
     Frames(1);
     EXPECT_EQ(world().scenes().activeSceneIndex(), kGameSceneIndex);
+}
+
+TEST_F(KeysAndPanels, TheCreditsOpenFromTheSoundCardAndCloseBackToIt) {
+    Press(Sound().openButton.get());
+    Press(Sound().creditsButton.get());
+    ASSERT_TRUE(Sound().creditsPanel->activeSelf());
+    EXPECT_FALSE(router->IsReachable(*Sound().closeButton));
+    Key(Key::Escape);
+    EXPECT_FALSE(Sound().creditsPanel->activeSelf());
+    EXPECT_TRUE(Sound().panel->activeSelf());
+    Press(Sound().creditsButton.get());
+    ASSERT_TRUE(Sound().creditsPanel->activeSelf());
+    auto* back = Sound().creditsPanel->GetComponent<ModalPanel>()->closeButton.get();
+    Press(back);
+    EXPECT_FALSE(Sound().creditsPanel->activeSelf());
+    EXPECT_TRUE(opener->opened().empty());  // inside the game, no browser
+}
+
+TEST(AdvertOverlayTips, EveryAdvertShowsATipAndTheyTakeTurns) {
+    for (int shown : {-7, 0, 1, 5, 6, 1000}) {
+        EXPECT_NE(std::string(AdvertOverlay::Tip(shown)), "") << shown;
+        EXPECT_STREQ(AdvertOverlay::Tip(shown),
+                     AdvertOverlay::Tip(shown + AdvertOverlay::kTipCount))
+            << shown;
+    }
+    EXPECT_STRNE(AdvertOverlay::Tip(1), AdvertOverlay::Tip(2));
 }
 
 }  // namespace
