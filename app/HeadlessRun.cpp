@@ -2,14 +2,21 @@
 
 #include "app/Players.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 
+#include <fcntl.h>
 #include <fmt/core.h>
+#include <unistd.h>
+
+#include "app/TraceFile.h"
 
 #include "engine/app/Runtime.h"
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/core/KeyValueStore.h"
+#include "engine/core/OneLine.h"
+#include "engine/core/PosixFileSystem.h"
 #include "engine/core/RecordingUrlOpener.h"
 #include "engine/ui/PointerRouter.h"
 #include "game/core/TuningError.h"
@@ -20,6 +27,34 @@
 #include "game/play/ScriptPlayer.h"
 #include "game/play/TraceRecorder.h"
 #include "game/play/TracedAudioDevice.h"
+
+namespace {
+bool stdoutWasClosed = false;
+}  // namespace
+
+void GuardStandardStreams() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        if (fd == STDOUT_FILENO) stdoutWasClosed = true;
+        // open() takes the lowest free number: this one.
+        const int null = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (null != fd && null >= 0) ::close(null);
+    }
+}
+
+bool StandardOutputWasClosed() {
+    return stdoutWasClosed;
+}
+
+std::string WriteSummaryLine(const std::string& line) {
+    if (StandardOutputWasClosed()) return "summary: stdout is closed; the summary is lost";
+    errno = 0;
+    const bool written = std::fputs(line.c_str(), stdout) >= 0 && std::fputc('\n', stdout) != EOF &&
+                         std::fflush(stdout) == 0 && !std::ferror(stdout);
+    if (written) return {};
+    return fmt::format("summary: writing to stdout failed ({})",
+                       errno ? std::strerror(errno) : "unknown error");
+}
 
 int RunHeadless(const Options& o) {
     const std::uint64_t seed = o.seed.value_or(1);
@@ -33,15 +68,16 @@ int RunHeadless(const Options& o) {
         return 2;
     }
 
-    std::ofstream traceFile;
+    engine::PosixFileSystem disk;
+    std::optional<TraceFile> traceFile;
     game::Trace::Sink sink;
     if (!o.trace.empty()) {
-        traceFile.open(o.trace, std::ios::binary | std::ios::trunc);
-        if (!traceFile) {
-            std::fprintf(stderr, "deskbound: %s: cannot write the trace\n", o.trace.c_str());
+        traceFile.emplace(disk, o.trace);
+        if (!traceFile->Open()) {
+            std::fprintf(stderr, "deskbound: %s\n", traceFile->error().c_str());
             return 2;
         }
-        sink = [&traceFile](std::string_view line) { traceFile << line << '\n'; };
+        sink = [&traceFile](std::string_view line) { traceFile->Write(line); };
     }
 
     engine::Runtime runtime(seed);
@@ -80,6 +116,8 @@ int RunHeadless(const Options& o) {
             status = 2;
             break;
         }
+        // A run whose trace is lost has lost its point: stop at once.
+        if (traceFile && traceFile->failed()) break;
         if (o.seconds && world.clock().time() + 1e-9 >= *o.seconds) break;
         if (o.days && recorder.dayEnds() >= *o.days) break;
         if (o.untilGameOver && recorder.losses() > 0) break;
@@ -97,7 +135,12 @@ int RunHeadless(const Options& o) {
             if (!settling && (!gameRunning || (!o.days && !o.untilGameOver))) break;
         }
     }
-    if (traceFile.is_open()) traceFile.flush();
+    // Ran, but output was lost: the trace, the summary or the store.
+    const auto outputLost = [&status](const std::string& line) {
+        std::fprintf(stderr, "deskbound: %s\n", line.c_str());
+        if (status == 0) status = kExitOutputLost;
+    };
+    if (traceFile && !traceFile->Close()) outputLost(traceFile->error());
     // Always one line of JSON: the short form, or with --summary the whole
     // final state with the screen's labels.
     nlohmann::ordered_json summary = game::MakeRunSummary(world, recorder);
@@ -106,6 +149,12 @@ int RunHeadless(const Options& o) {
         summary.erase("labels");
         summary.erase("panels");
     }
-    std::printf("%s\n", summary.dump().c_str());
+    const auto* store = world.GetService<engine::KeyValueStore>();
+    if (store && !store->saved()) {
+        // The store has warned already; the summary and the status say it too.
+        summary["saveFailed"] = store->lastSaveError();
+        if (status == 0) status = kExitOutputLost;
+    }
+    if (const std::string why = WriteSummaryLine(summary.dump()); !why.empty()) outputLost(why);
     return status;
 }

@@ -26,7 +26,7 @@ CLI::Validator FiniteBetween(double min, double max, const std::string& range) {
             }
             return {};
         },
-        "NUMBER " + range);
+        range);
 }
 
 template <class Int>
@@ -42,13 +42,17 @@ CLI::Validator WholeBetween(Int min, Int max) {
             }
             return {};
         },
-        "INT " + range);
+        range);
 }
 
 }  // namespace
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     CLI::App cli{"Deskbound: an office-management game. Without --headless it opens a window."};
+    cli.footer(
+        "Exit status: 0 done; 1 no window could be opened; 2 bad flag, script or data file "
+        "(nothing ran); 3 ran, but output was lost (the trace, the summary, a screenshot or a "
+        "save could not be written; the line before says which).");
     cli.add_flag("--headless", o.headless, "Run without a window, with a fixed time step");
     cli.add_option(
            "--seed", o.seed,

@@ -8,6 +8,7 @@
 #endif
 
 int main(int argc, char** argv) {
+    GuardStandardStreams();
     Options options;
     if (const std::optional<int> exit = ParseOptions(argc, argv, options)) return *exit;
     if (options.headless) return RunHeadless(options);

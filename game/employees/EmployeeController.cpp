@@ -88,9 +88,15 @@ void EmployeeController::Update() {
 }
 
 void EmployeeController::OnDestroy() {
-    if (TimeManager* time = dayHandler_ ? GameMetaManager::Time() : nullptr) {
-        time->OnDayPassed.Remove(dayHandler_);
-    }
+    stopCountingDays();
+}
+
+void EmployeeController::stopCountingDays() {
+    // Through the clock itself: at the end of a scene the coordinator may be
+    // gone already, and asking for it then would warn of a fault that is none.
+    if (TimeManager* time = holidayClock_.get()) time->OnDayPassed.Remove(dayHandler_);
+    holidayClock_.Reset();
+    dayHandler_ = {};
 }
 
 void EmployeeController::GenerateMoney() {
@@ -131,7 +137,14 @@ void EmployeeController::SetNextRequest() {
     }
 }
 
+void EmployeeController::Freeze() {
+    frozen_ = true;
+    holidayEnd = 1;
+    stopCountingDays();
+}
+
 void EmployeeController::OnRequestAnswered(bool accepted) {
+    if (frozen_) return;
     game::EmployeeStateController* mood = employeeStateController_.get();
     if (accepted) {
         if (mood) mood->AcceptRequest();
@@ -163,13 +176,16 @@ void EmployeeController::TakeHolidays() {
     if (EmployeeManager* roster = Roster()) roster->OnPlane.Raise();
     OnHolidayTaked.Raise(true);
     holidayEnd = RequestValue;
+    stopCountingDays();
     if (TimeManager* time = GameMetaManager::Time()) {
-        if (dayHandler_) time->OnDayPassed.Remove(dayHandler_);
+        holidayClock_ = *time;
         dayHandler_ = time->OnDayPassed.Add(*this, [this] { CheckEndOfHolidays(); });
     }
 }
 
 void EmployeeController::CheckEndOfHolidays() {
+    // The loss comes inside a day event whose raise still holds this handler.
+    if (frozen_) return;
     if (holidayEnd != 0) {
         holidayEnd -= 1;
         if (holidayEnd != 0) return;
@@ -187,11 +203,11 @@ void EmployeeController::CheckEndOfHolidays() {
     if (game::EmployeeMovementController* movement = employeeMovementController_.get()) {
         movement->MoveToDesk();
     }
-    if (TimeManager* time = GameMetaManager::Time()) time->OnDayPassed.Remove(dayHandler_);
-    dayHandler_ = {};
+    stopCountingDays();
 }
 
 void EmployeeController::OnForceWork() {
+    if (frozen_) return;
     if (EmployeeManager* roster = Roster()) roster->OnBackToWork.Raise();
     if (game::EmployeeStateController* mood = employeeStateController_.get()) {
         mood->SetForceWork(true);
@@ -200,6 +216,7 @@ void EmployeeController::OnForceWork() {
 }
 
 void EmployeeController::OnFired() {
+    if (frozen_) return;
     if (EmployeeManager* roster = Roster()) roster->OnFired.Raise();
     if (game::EmployeeMovementController* movement = employeeMovementController_.get()) {
         movement->Fire();

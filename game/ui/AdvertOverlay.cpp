@@ -4,6 +4,7 @@
 
 #include "engine/ads/LocalAdService.h"
 #include "engine/scene/World.h"
+#include "game/ui/AudioManager.h"
 
 namespace game {
 namespace {
@@ -34,7 +35,12 @@ const char* AdvertOverlay::Tip(int shown) {
 }
 
 void AdvertOverlay::Awake() {
-    if (engine::Button* b = closeButton.get()) b->onClick().Add(*this, [this] { Close(); });
+    if (engine::Button* b = closeButton.get()) {
+        b->onClick().Add(*this, [this] {
+            AudioManager::ClickLoaded(world());
+            Close();
+        });
+    }
     if (engine::GameObject* panel = advertObject.get()) panel->SetActive(false);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/scene/World.h"
 #include "game/core/GameMetaManager.h"
+#include "game/ui/AudioManager.h"
 #include "game/ui/SoundSettings.h"
 
 namespace game {
@@ -29,8 +30,8 @@ void PauseMenu::Awake() {
     auto listen = [this](const engine::Ref<engine::Button>& button, auto handler) {
         if (engine::Button* b = button.get()) {
             b->onClick().Add(*this, [this, handler] {
-                // The HUD's buttons click; these are the HUD's too.
-                GameMetaManager::OnUIButtonClicked.Raise();
+                // A click of its own: only the HUD's rules raise the game's click event.
+                AudioManager::ClickLoaded(world());
                 handler();
             });
         }

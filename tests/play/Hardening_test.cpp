@@ -206,5 +206,58 @@ TEST(Hardening, LimitsAndNestingInEveryLoaderAreOneLine) {
     for (const RefusedRun& c : cases) ExpectRefused(c);
 }
 
+struct LostOutput {
+    const char* name;
+    std::vector<std::string> args;  // "{dir}" stands for the test's folder
+    RunIo io;
+    std::string mentions;  // in the one runner line, or in the summary's saveFailed
+};
+
+TEST(Hardening, OutputThatCannotBeWrittenIsToldAndEndsWithStatusThree) {
+    RunIo toFull;
+    toFull.stdoutTo = "/dev/full";
+    RunIo closed;
+    closed.closeStdout = true;
+    const LostOutput cases[] = {
+        {"trace on a full disk", {"--trace", "/dev/full"}, {}, "trace /dev/full: writing failed"},
+        {"summary on a full disk", {}, toFull, "summary: writing to stdout failed (No space left"},
+        {"summary with stdout closed", {}, closed, "summary: stdout is closed"},
+        {"a save that fails", {"--store-dir", "{dir}/blocker/store"}, {}, "could not save"},
+    };
+    for (const LostOutput& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayDir dir;
+        WriteRaw(dir.root() / "blocker", "a file where the store's folder should be");
+        std::vector<std::string> args = {"--autoplay", "idle", "--until-game-over"};
+        for (std::string a : c.args) {
+            if (const auto at = a.find("{dir}"); at != std::string::npos) {
+                a.replace(at, 5, dir.root().string());
+            }
+            args.push_back(a);
+        }
+        RunIo io = c.io;
+        io.limit = std::chrono::seconds(120);
+        io.readTrace = c.args.empty() || c.args[0] != "--trace";
+        const RunResult r = dir.Run(args, io);
+        EXPECT_EQ(r.status, 3) << r.err;
+        const std::vector<std::string> errors = r.RunnerErrors();
+        if (c.args.empty() || c.args[0] != "--store-dir") {
+            ASSERT_EQ(errors.size(), 1u) << r.err;
+            EXPECT_NE(errors[0].find(c.mentions), std::string::npos) << errors[0];
+        } else {
+            // The store warned itself; the summary says so too.
+            EXPECT_TRUE(errors.empty()) << r.err;
+            const json summary = json::parse(r.out, nullptr, /*allow_exceptions=*/false);
+            EXPECT_NE(summary.value("saveFailed", "").find(c.mentions), std::string::npos) << r.out;
+            EXPECT_NE(r.err.find("[warning] key-value store"), std::string::npos) << r.err;
+        }
+        if (io.readTrace) {
+            // With stdout closed the trace must not have become stdout.
+            EXPECT_FALSE(r.trace.empty());
+            EXPECT_EQ(r.traceText.find("\"games\""), std::string::npos);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace play_test

@@ -1,7 +1,9 @@
 #include "engine/app/sdl/PngWriter.h"
 
-#include <cerrno>
-#include <cstring>
+#include <memory>
+#include <string>
+
+#include "engine/core/PosixFileSystem.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -15,12 +17,31 @@ bool PngWriter::Write(const std::string& path, int width, int height,
         if (whyNot) *whyNot = "screenshot " + path + ": no image to write";
         return false;
     }
-    errno = 0;
-    if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
-        if (whyNot) {
-            *whyNot = "cannot write screenshot " + path +
-                      (errno ? std::string(": ") + std::strerror(errno) : std::string());
-        }
+    // Encoded in memory and written here, since stb's own file writer
+    // checks neither its writes nor the close.
+    std::string png;
+    const auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                   static_cast<std::size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4)) {
+        if (whyNot) *whyNot = "screenshot " + path + ": the image could not be encoded";
+        return false;
+    }
+    PosixFileSystem disk;
+    std::unique_ptr<FileSystem::OutputFile> file;
+    const char* step = "creating it";
+    std::error_code ec = disk.Create(path, file);
+    if (!ec) {
+        step = "writing";
+        ec = file->Write(png);
+    }
+    if (!ec) {
+        step = "closing it";
+        ec = file->Close();
+    }
+    if (ec) {
+        if (whyNot) *whyNot = "screenshot " + path + ": " + step + " failed (" + ec.message() + ")";
         return false;
     }
     return true;

@@ -435,7 +435,7 @@ int WindowedApp::Run() {
         std::string why;
         if (!SaveScreenshot(options_.screenshotPath, &why)) {
             std::fprintf(stderr, "deskbound: %s\n", why.c_str());
-            return 1;
+            return kExitOutputLost;
         }
     }
     return 0;

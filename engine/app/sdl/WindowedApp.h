@@ -40,8 +40,11 @@ public:
     // and shows it. False once the window has been closed.
     bool Step();
     // Steps until closed, or as the options' frames and screenshot ask.
-    // Returns the process exit code: 0, or 1 after printing why.
+    // Returns the process exit code: 0, or kExitOutputLost after printing why
+    // the screenshot could not be written.
     int Run();
+    // The game ran, but what it was asked to write is lost.
+    static constexpr int kExitOutputLost = 3;
 
     // A window event as SDL delivers it; Step calls this for each one. Tests
     // push synthetic ones here.

@@ -328,7 +328,7 @@ TEST_F(RunWindowedTest, UnwritableScreenshotFailsWithOneLine) {
     o.screenshotPath = "/nonexistent-dir/shot.png";
     o.frames = 1;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(engine::RunWindowed(runtime, o), 1);
+    EXPECT_EQ(engine::RunWindowed(runtime, o), engine::WindowedApp::kExitOutputLost);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("/nonexistent-dir/shot.png"), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;

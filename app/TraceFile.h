@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/FileSystem.h"
+
+// The --trace file: lines gathered in a buffer and written in large pieces,
+// every write and the close checked. After the first failure it takes no more
+// lines and says what failed, so a run never claims a trace it did not write.
+class TraceFile {
+public:
+    // fileSystem must outlive the file.
+    TraceFile(engine::FileSystem& fileSystem, std::filesystem::path path);
+    ~TraceFile();
+    TraceFile(const TraceFile&) = delete;
+    TraceFile& operator=(const TraceFile&) = delete;
+
+    // False with error() set when the file cannot be created.
+    bool Open();
+    // Appends line and a line break; false once anything has failed.
+    bool Write(std::string_view line);
+    // Writes what is left and closes; false when that or anything before failed.
+    bool Close();
+
+    [[nodiscard]] bool failed() const { return !error_.empty(); }
+    // One line naming the file, the step and the reason; empty while all is well.
+    [[nodiscard]] const std::string& error() const { return error_; }
+
+private:
+    bool flush();
+    void fail(std::string_view step, const std::error_code& ec);
+
+    engine::FileSystem& fileSystem_;
+    std::filesystem::path path_;
+    std::unique_ptr<engine::FileSystem::OutputFile> file_;
+    std::string buffer_;
+    std::uint64_t lines_ = 0;    // lines handed over to the file system
+    std::uint64_t pending_ = 0;  // lines in the buffer
+    std::string error_;
+};
