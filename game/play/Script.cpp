@@ -8,6 +8,7 @@
 #include <fmt/core.h>
 
 #include "engine/core/OneLine.h"
+#include "engine/core/ParseNumber.h"
 
 namespace game {
 namespace {
@@ -35,9 +36,7 @@ std::vector<std::string_view> words(std::string_view line) {
 
 template <class T>
 bool parseNumber(std::string_view s, T& out) {
-    const char* end = s.data() + s.size();
-    auto [p, ec] = std::from_chars(s.data(), end, out);
-    return ec == std::errc{} && p == end;
+    return engine::ParseNumber(s, out);
 }
 
 }  // namespace

@@ -290,6 +290,7 @@ void WindowedApp::updatePixelSize() {
     windowHeight_ = std::max(windowHeight_, 1);
     if (auto* screen = runtime_->world().GetService<Screen>()) {
         screen->SetSize(pixelWidth_, pixelHeight_);
+        screen->SetPixelRatio(static_cast<float>(pixelWidth_) / static_cast<float>(windowWidth_));
     }
 }
 
