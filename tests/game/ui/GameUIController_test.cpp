@@ -232,9 +232,21 @@ TEST_F(GameFlow, GameOverShowsTheScreenAsksForTheAdvertAndStoresTheDays) {
         GameMetaManager::Time()->NotifyOnDayPassed();
         EXPECT_EQ(hud.daysPassedLabelText->text(), std::to_string(c.day - 0));
         EXPECT_EQ(hud.daysPassedFallingSheetText->text(), std::to_string(c.day - 1));
-        // Money still moves the label and the bar.
-        GameMetaManager::Money()->AddMoney(1);
-        EXPECT_NE(hud.moneyLabelText->text().find("-"), std::string::npos);
+        // Money still moves the label and the bar. The first crossing above
+        // zero clears the negative-day count only after the bar has drawn.
+        MoneyManager& money = *GameMetaManager::Money();
+        const int target = GameMetaManager::Office()->GetExpandTarget();
+        money.AddMoney(1 - money.CurrentMoney());
+        EXPECT_EQ(hud.moneyLabelText->text(), "$ 1");
+        ASSERT_EQ(GameMetaManager::DaysWithNegativeMoney(), 0);
+        money.AddMoney(target / 2 - 1);
+        EXPECT_EQ(hud.moneyLabelText->text(), "$ " + std::to_string(target / 2));
+        EXPECT_FLOAT_EQ(hud.moneyProgressBarImage->fillAmount(), 0.75f);
+        money.AddMoney(-7 - money.CurrentMoney());
+        EXPECT_EQ(hud.moneyLabelText->text(), "$ -7");
+        EXPECT_FLOAT_EQ(hud.moneyProgressBarImage->fillAmount(),
+                        GameUIController::ProgressBarFill(
+                            -7, target, 0, GameMetaManager::MaxDaysWithNegativeMoney()));
         // The advert covers the game-over screen until it is closed.
         Frames(1);
         auto* overlay = world().FindObjectOfType<AdvertOverlay>();
