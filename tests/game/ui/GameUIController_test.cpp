@@ -9,6 +9,7 @@
 
 #include "engine/core/ScopedLogCapture.h"
 #include "game/hiring/CVManager.h"
+#include "game/office/OfficeGenerator.h"
 #include "game/office/OfficeManager.h"
 #include "game/ui/Adcontrol.h"
 #include "game/ui/AdvertOverlay.h"
@@ -266,6 +267,12 @@ TEST_F(GameFlow, MenuShowsTheLastLossAndPlayAgainStartsAFreshGame) {
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->BestScore->text(), "Best - 0 days");
     EXPECT_FALSE(menu->howToPlayPanel->activeSelf());
+    // The backdrop is five steps, whatever the size of the last game's office.
+    auto backdropSize = [this] {
+        const auto* builder = world().FindObjectOfType<OfficeGenerator>();
+        return builder ? builder->CurrentSize() : -1;
+    };
+    EXPECT_EQ(backdropSize(), 5);
 
     const int levelUps = audio->Count("level_up");
     int games = 0;
@@ -285,6 +292,7 @@ TEST_F(GameFlow, MenuShowsTheLastLossAndPlayAgainStartsAFreshGame) {
         ++games;
         EXPECT_FALSE(firstHud);
         EXPECT_EQ(audio->Count("level_up"), levelUps + games);
+        GameMetaManager::Office()->TryExpand();  // a size the menu does not have
         LoseAtDay(day);
         EXPECT_EQ(Hud().GameOverText->text(), "Reached " + std::to_string(day) + " days");
         ads->CloseDisplay();
@@ -294,6 +302,7 @@ TEST_F(GameFlow, MenuShowsTheLastLossAndPlayAgainStartsAFreshGame) {
         ASSERT_EQ(world().scenes().activeSceneIndex(), kMenuSceneIndex);
         EXPECT_EQ(world().FindObjectOfType<MainMenuUIController>()->BestScore->text(),
                   "Best - " + std::to_string(day) + " days");
+        EXPECT_EQ(backdropSize(), 5);
     }
     EXPECT_EQ(world().FindObjectOfType<MainMenuUIController>()->BestScore->text(), "Best - 7 days");
     // One sound player and one advert controller for the whole run, with one
