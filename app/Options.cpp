@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/core/OneLine.h"
+#include "engine/core/ParseNumber.h"
 
 namespace {
 
@@ -18,9 +19,7 @@ CLI::Validator FiniteBetween(double min, double max, const std::string& range) {
     return CLI::Validator(
         [=](std::string& text) -> std::string {
             double value = 0;
-            const char* end = text.data() + text.size();
-            const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-            if (ec != std::errc() || ptr != end || !std::isfinite(value) || value < min ||
+            if (!engine::ParseNumber(text, value) || !std::isfinite(value) || value < min ||
                 value > max) {
                 return "must be a number " + range + " (got " + engine::Excerpt(text) + ")";
             }
@@ -78,6 +77,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--screenshot", o.screenshot, "Windowed: write a PNG of the last frame");
     cli.add_option("--frames", o.frames, "Windowed: frames to render before the screenshot")
         ->check(WholeBetween<int>(1, 1000000));
+    cli.add_option("--quality", o.quality,
+                   "Windowed: render quality lowest, low, medium or high (default auto: chosen "
+                   "from the first seconds' frame times and remembered)")
+        ->check(CLI::IsMember({"auto", "lowest", "low", "medium", "high", "0", "1", "2", "3"}));
     auto* autoplay = cli.get_option("--autoplay");
     cli.get_option("--script")->excludes(autoplay);
     try {

@@ -6,16 +6,22 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <optional>
+#include <thread>
 
 #include "engine/app/Runtime.h"
 #include "engine/app/sdl/PngWriter.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/core/KeyValueStore.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/render/RenderQueueBuilder.h"
 #include "engine/render/Screen.h"
 #include "engine/render/TextureLibrary.h"
 #include "engine/render/gl/FontAtlas.h"
 #include "engine/render/gl/GlRenderer.h"
+#include "engine/ui/KeyRouter.h"
 #include "engine/ui/PointerRouter.h"
 
 #ifndef DESKBOUND_FONT_FILE
@@ -29,6 +35,25 @@ namespace {
 constexpr int kMousePointer = 0;
 
 // Touch fingers get ids of their own, clear of the mouse and of scripted presses.
+std::optional<KeyRouter::Key> gameKey(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:  // a phone's back button
+            return KeyRouter::Key::Escape;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return KeyRouter::Key::Enter;
+        case SDLK_BACKSPACE:
+            return KeyRouter::Key::Backspace;
+        case SDLK_SPACE:
+            return KeyRouter::Key::Space;
+        case SDLK_p:
+            return KeyRouter::Key::P;
+        default:
+            return std::nullopt;
+    }
+}
+
 int fingerPointer(SDL_FingerID finger) {
     return 1 + static_cast<int>(static_cast<std::uint64_t>(finger) & 0x3fffffff);
 }
@@ -100,11 +125,13 @@ bool WindowedApp::init(std::string* whyNot) {
         return false;
     }
     builder_ = std::make_unique<RenderQueueBuilder>(*atlas_);
+    startQuality();
 
     World& world = runtime_->world();
     if (!world.GetService<Screen>()) world.SetService(std::make_unique<Screen>());
     if (!world.GetService<PointerRouter>())
         world.SetService(std::make_unique<PointerRouter>(world));
+    if (!world.GetService<KeyRouter>()) world.SetService(std::make_unique<KeyRouter>());
     // Where scenes put the pictures they paint in code; before the first
     // scene is built, so its builders find it.
     if (!world.GetService<TextureLibrary>()) world.SetService(std::make_unique<TextureLibrary>());
@@ -112,6 +139,7 @@ bool WindowedApp::init(std::string* whyNot) {
     // The hooks find the router anew each frame, so a replaced one is used.
     runtime_->SetInputHook([&world] {
         if (auto* r = world.GetService<PointerRouter>()) r->ProcessInput();
+        if (auto* k = world.GetService<KeyRouter>()) k->ProcessInput();
     });
     // The sound device keeps time with the frame, after the drawing.
     runtime_->SetRenderHook([this, &world] {
@@ -188,6 +216,61 @@ bool WindowedApp::createContext(std::string* whyNot) {
     return true;
 }
 
+void WindowedApp::startQuality() {
+    int hz = 0;
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0) {
+        hz = mode.refresh_rate;
+    }
+    // An unknown rate is taken as the common 60 Hz.
+    const double period = 1.0 / static_cast<double>(hz >= 15 && hz <= 480 ? hz : 60);
+    pacer_ = std::make_unique<FramePacer>(period);
+
+    int level = RenderQuality::kHighest;
+    auto* store = runtime_->world().GetService<KeyValueStore>();
+    if (options_.quality >= 0) {
+        level = options_.quality;
+    } else if (!captureRun()) {
+        if (store && store->HasKey(kQualityKey)) level = store->GetInt(kQualityKey, level);
+        level = std::clamp(level, RenderQuality::kLowest, RenderQuality::kHighest);
+        // The budget is a frame at the display's rate, but never more than 60
+        // a second: faster displays need not cost the look.
+        autoQuality_ = std::make_unique<AutoQuality>(
+            level, RenderQuality::kLowest, RenderQuality::kHighest, std::max(period, 1.0 / 60.0));
+    }
+    renderer_->SetQuality(RenderQuality::ForLevel(level));
+}
+
+int WindowedApp::qualityLevel() const {
+    return renderer_->quality().level;
+}
+
+void WindowedApp::paceAndMeasure(std::uint64_t frameStart, std::uint64_t swapStart) {
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const std::uint64_t shown = SDL_GetPerformanceCounter();
+    if (autoQuality_ && lastFrameStart_ != 0) {
+        // The time since the last frame began, without the sleep that paced it.
+        const double work =
+            static_cast<double>(frameStart - lastFrameStart_) / frequency - sleptSeconds_;
+        if (autoQuality_->OnFrame(work)) {
+            renderer_->SetQuality(RenderQuality::ForLevel(autoQuality_->level()));
+            if (auto* store = runtime_->world().GetService<KeyValueStore>()) {
+                store->SetInt(kQualityKey, autoQuality_->level());
+            }
+        }
+    }
+    lastFrameStart_ = frameStart;
+    sleptSeconds_ = 0.0;
+    // A capture runs as fast as it can.
+    if (captureRun()) return;
+    const double sleep = pacer_->AfterPresent(static_cast<double>(shown) / frequency,
+                                              static_cast<double>(shown - swapStart) / frequency);
+    if (sleep > 0.0) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
+        sleptSeconds_ = sleep;
+    }
+}
+
 WindowedApp::~WindowedApp() {
     if (runtime_) runtime_->SetRenderHook({});
     if (context_) SDL_GL_MakeCurrent(window_, context_);
@@ -207,6 +290,7 @@ void WindowedApp::updatePixelSize() {
     windowHeight_ = std::max(windowHeight_, 1);
     if (auto* screen = runtime_->world().GetService<Screen>()) {
         screen->SetSize(pixelWidth_, pixelHeight_);
+        screen->SetPixelRatio(static_cast<float>(pixelWidth_) / static_cast<float>(windowWidth_));
     }
 }
 
@@ -231,8 +315,11 @@ void WindowedApp::setPaused(bool paused) {
         for (int id : pointersDown_) router().PointerUp(id, {-1.0e6f, -1.0e6f});
         pointersDown_.clear();
     } else {
-        // The time spent away is not game time.
+        // The time spent away is not game time, nor a frame's time.
         lastCounter_ = SDL_GetPerformanceCounter();
+        lastFrameStart_ = 0;
+        pacer_->Reset();
+        if (autoQuality_) autoQuality_->Restart();
     }
     wasPaused_ = paused;
 }
@@ -301,7 +388,11 @@ void WindowedApp::HandleEvent(const SDL_Event& e) {
             }
             break;
         case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+            if (e.key.repeat) break;
+            if (auto key = gameKey(e.key.keysym.sym)) {
+                if (auto* keys = runtime_->world().GetService<KeyRouter>()) keys->Press(*key);
+            }
+            if (e.key.keysym.sym == SDLK_F11) {
                 const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
                                   SDL_WINDOW_FULLSCREEN_DESKTOP;
                 SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -348,7 +439,16 @@ bool WindowedApp::Step() {
     while (SDL_PollEvent(&e)) HandleEvent(e);
     if (closed_) return false;
     if (paused()) {
-        if (!wasPaused_) setPaused(true);
+        if (!wasPaused_) {
+            setPaused(true);
+            // One still frame, so the game can put up its pause screen before
+            // nothing runs any more.
+            if (auto* keys = runtime_->world().GetService<KeyRouter>()) {
+                keys->Press(KeyRouter::Key::Pause);
+                runtime_->RunFrame(0.0);
+                present();
+            }
+        }
         // Nothing runs in the background; sleep until something happens.
         if (SDL_WaitEventTimeout(&e, 100)) HandleEvent(e);
         if (closed_) return false;
@@ -362,7 +462,9 @@ bool WindowedApp::Step() {
     lastCounter_ = now;
     // The clock clamps a stall to the longest frame it allows.
     runtime_->RunFrame(seconds);
+    const std::uint64_t swapStart = SDL_GetPerformanceCounter();
     present();
+    paceAndMeasure(now, swapStart);
     return true;
 }
 
