@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -89,6 +90,10 @@ GameRun RunGame(const std::vector<std::string>& args,
     const auto errPath = scratch / "stderr.txt";
     const pid_t pid = ::fork();
     if (pid == 0) {
+        // Under the sanitizers: the display and sound libraries' own leaks at
+        // exit are not the game's (the in-process tests check the game's).
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
         for (const auto& [name, value] : env) {
             if (value) {
                 ::setenv(name.c_str(), value->c_str(), 1);
