@@ -78,6 +78,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--screenshot", o.screenshot, "Windowed: write a PNG of the last frame");
     cli.add_option("--frames", o.frames, "Windowed: frames to render before the screenshot")
         ->check(WholeBetween<int>(1, 1000000));
+    cli.add_option("--quality", o.quality,
+                   "Windowed: render quality lowest, low, medium or high (default auto: chosen "
+                   "from the first seconds' frame times and remembered)")
+        ->check(CLI::IsMember({"auto", "lowest", "low", "medium", "high", "0", "1", "2", "3"}));
     auto* autoplay = cli.get_option("--autoplay");
     cli.get_option("--script")->excludes(autoplay);
     try {

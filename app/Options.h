@@ -21,6 +21,7 @@ struct Options {
     std::string storeDir;    // empty: the player's own store
     std::string screenshot;  // windowed: write a PNG of the last frame
     int frames = 0;          // windowed: with a screenshot, frames to render
+    std::string quality;     // windowed: "auto" (empty) or a RenderQuality level name
 };
 
 // Parses argv; on a bad flag prints one line to stderr and returns the exit

@@ -10,6 +10,7 @@
 #include "engine/audio/sdl/SdlMixerAudioDevice.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/SystemUrlOpener.h"
+#include "engine/render/RenderQuality.h"
 #include "game/play/GameSetup.h"
 
 int RunWindowed(const Options& o) {
@@ -33,6 +34,9 @@ int RunWindowed(const Options& o) {
     engine::WindowOptions window;
     window.screenshotPath = o.screenshot;
     window.frames = o.frames;
+    // Chosen from the frame times unless asked for.
+    window.quality =
+        engine::RenderQuality::LevelNamed(o.quality).value_or(engine::WindowOptions::kAutoQuality);
     // The sound and the game come once the window is there: without a
     // display the run says so in one line, before the sound libraries speak.
     return engine::RunWindowed(runtime, window, [&] {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every bench_* program of a build (default build/release/bench) and
-# writes docs/performance.md: each figure beside its target from
-# bench/targets.json. Benchmarks that do not exist yet are listed as not
+# writes docs/performance.md: each figure beside its ratio to an anchor
+# measured in the same program and its target from bench/targets.json. Benchmarks that do not exist yet are listed as not
 # measured yet. Extra arguments go to every program (e.g.
 # --benchmark_min_time=0.1 for a quick look).
 # Environment: BENCH_DIR (the programs), BENCH_OUT (the table).
@@ -75,6 +75,30 @@ def shown(v, unit):
     text = f"{v:.3g}" if abs(v) < 1000 else f"{v:,.0f}"
     return f"{text} {unit}".strip() if unit != "x" else f"{text}x"
 
+ANCHOR_NAMES = {
+    "BM_AnchorVirtualUpdates": "virtual updates",
+    "BM_AnchorCoroutineResumes": "coroutine resume",
+    "BM_AnchorCrowd/25": "crowd of 25",
+    "BM_AnchorCrowd/100": "crowd of 100",
+}
+
+def anchor_ratio(r, b, program):
+    """The figure over its anchor measured in the same program, or None."""
+    name = r.get("anchor")
+    if not name or b is None or b.get("error_occurred"):
+        return None
+    a = find(program, name)
+    if a is None or a.get("error_occurred"):
+        return None
+    used.add((program, a["name"]))
+    figure = r["figure"]
+    anchor_figure = r.get("anchor_figure", figure if figure in ("real_time", "cpu_time") else "real_time")
+    mine = value(b, figure, "s") if figure in ("real_time", "cpu_time") else b.get(figure)
+    theirs = value(a, anchor_figure, "s") if anchor_figure in ("real_time", "cpu_time") else a.get(anchor_figure)
+    if mine is None or not theirs:
+        return None
+    return mine / theirs
+
 used = set()
 table, met, missed, unmeasured = [], 0, 0, 0
 for r in rows:
@@ -98,22 +122,40 @@ for r in rows:
             else:
                 used.add((program, o["name"]))
                 fig = value(b, r["figure"], "s") / value(o, r["figure"], "s")
+    against = anchor_ratio(r, b, program) if fig is not None else None
+    against_text = f"{against:.3g}x {ANCHOR_NAMES.get(r.get('anchor'), r.get('anchor'))}" if against is not None else "-"
     target = r.get("target")
     bound = r.get("bound", "report")
+    # A target "on" the anchor bounds the ratio, not the absolute figure.
+    judged = against if r.get("target_on") == "anchor" else fig
     if fig is None and not status:
         status = f"no figure '{r['figure']}'"
-    if fig is not None and bound != "report":
+    if judged is None and fig is not None and bound != "report":
+        status = "anchor not measured"
+        unmeasured += 1
+    elif judged is not None and bound != "report":
         # The share of the budget used: below 1 meets the target.
-        share = fig / target if bound == "max" else (target / fig if fig else float("inf"))
+        share = judged / target if bound == "max" else (target / judged if judged else float("inf"))
         ratio = f"{share:.2f}"
         ok = share <= 1.0
         met, missed = met + ok, missed + (not ok)
         status = "meets" if ok else "**misses**"
     elif fig is not None:
         status = "reported"
-    target_text = "report" if bound == "report" else ("<= " if bound == "max" else ">= ") + shown(target, unit)
+    if r.get("target_on") == "anchor":
+        target_text = ("<= " if bound == "max" else ">= ") + f"{target:g}x {ANCHOR_NAMES.get(r['anchor'], r['anchor'])}"
+    else:
+        target_text = "report" if bound == "report" else ("<= " if bound == "max" else ">= ") + shown(target, unit)
     table.append(f"| {r['issue']} | {r['what']} | {shown(fig, unit) if fig is not None else '-'} | "
-                 f"{target_text} | {ratio or '-'} | {status} |")
+                 f"{against_text} | {target_text} | {ratio or '-'} | {status} |")
+
+anchors = []
+for program in sorted(runs):
+    for b in runs[program]:
+        if b["name"] in ANCHOR_NAMES and not b.get("error_occurred"):
+            used.add((program, b["name"]))
+            extra = f" ({b['ns_per_resume']:.3g} ns a resume)" if "ns_per_resume" in b else ""
+            anchors.append((program, b["name"], f"{b['real_time']:.4g} {b['time_unit']}{extra}"))
 
 others = []
 for program in sorted(runs):
@@ -135,20 +177,29 @@ lines = [
     "# Performance",
     "",
     "Written by `make bench` (scripts/run-benchmarks.sh) from every benchmark in `bench/`;",
-    "the targets come from the issues, kept in `bench/targets.json`. The ratio is the share of",
-    "the target used (figure over target; for an \"at least\" target, target over figure), so",
-    "below 1 meets it. CI builds the benchmarks but does not time them: these figures are from",
-    "the machine below.",
+    "the targets come from the issues, kept in `bench/targets.json`. The share of target is",
+    "the figure over the target (for an \"at least\" target, target over figure; for a target",
+    "on an anchor, the ratio to the anchor over the target), so below 1 meets it. CI builds",
+    "the benchmarks but does not time them: these figures are from the machine below.",
+    "",
+    "Absolute times of one machine drift up to 2x between runs, so every program also runs",
+    "the anchors (bench/Anchors.cpp: 10,000 bare virtual updates, 10,000 bare coroutine",
+    "resumes, one DetourCrowd update of 25 and of 100 agents on a fixed navmesh) and each",
+    "figure is shown as a ratio to its anchor measured in the same run: ratios compare",
+    "between machines and runs where absolute times do not.",
     "",
     f"Measured {ctx.get('date', date.today().isoformat())} on {ctx.get('num_cpus', '?')} CPUs at "
     f"{ctx.get('mhz_per_cpu', '?')} MHz (load average "
     f"{', '.join(f'{x:.1f}' for x in ctx.get('load_avg', [])) or '?'}); "
     f"{met} targets met, {missed} missed, {unmeasured} not measured.",
     "",
-    "| issue | what | figure | target | ratio | |",
-    "|---|---|---|---|---|---|",
+    "| issue | what | figure | vs anchor | target | share of target | |",
+    "|---|---|---|---|---|---|---|",
     *table,
 ]
+if anchors:
+    lines += ["", "## Anchors in this run", "", "| program | anchor | time |", "|---|---|---|",
+              *[f"| {p} | {n} | {t} |" for p, n, t in anchors]]
 if others:
     lines += ["", "## Other figures", "", "| program | benchmark | time | counters |", "|---|---|---|---|", *others]
 if failed:

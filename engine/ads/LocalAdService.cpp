@@ -32,6 +32,7 @@ struct LocalAdService::Core {
         if (std::find(loading.begin(), loading.end(), slot) == loading.end()) {
             loading.push_back(slot);
         }
+        activity.Raise(Activity::Requested);
     }
 
     void Forget(const std::shared_ptr<Slot>& slot) { std::erase(loading, slot); }
@@ -41,6 +42,7 @@ struct LocalAdService::Core {
         if (display) return false;
         display = Display{kind, unitId};
         onClose = std::move(close);
+        activity.Raise(Activity::Shown);
         return true;
     }
 
@@ -53,6 +55,7 @@ struct LocalAdService::Core {
     std::optional<Display> display;
     std::function<void()> onClose;
     int interstitialsShown = 0;
+    Event<Activity> activity;
 };
 
 namespace {
@@ -234,9 +237,11 @@ void LocalAdService::Update(double dtSeconds) {
         }
         if (core.options.failLoads) {
             slot->status = Slot::Status::Failed;
+            core.activity.Raise(Activity::Failed);
             if (auto failed = slot->failed) failed(core.options.failureMessage);
         } else {
             slot->status = Slot::Status::Loaded;
+            core.activity.Raise(Activity::Loaded);
             if (auto loaded = slot->loaded) loaded();
         }
     }
@@ -251,7 +256,12 @@ void LocalAdService::CloseDisplay() {
     auto close = std::move(core_->onClose);
     core_->onClose = nullptr;
     core_->display.reset();
+    core_->activity.Raise(Activity::Closed);
     if (close) close();
+}
+
+Event<LocalAdService::Activity>& LocalAdService::OnActivity() {
+    return core_->activity;
 }
 
 void LocalAdService::SetFailLoads(bool fail) {

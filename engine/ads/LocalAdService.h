@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/ads/AdClient.h"
+#include "engine/core/Event.h"
 
 namespace engine {
 
@@ -34,6 +35,10 @@ public:
         std::string unitId;
     };
 
+    // What the service does, as it happens, for whoever follows a run (the
+    // trace): a load asked for, its answer, an advert put up and closed.
+    enum class Activity { Requested, Loaded, Failed, Shown, Closed };
+
     explicit LocalAdService(Options options);
     ~LocalAdService() override;
     LocalAdService(const LocalAdService&) = delete;
@@ -51,6 +56,8 @@ public:
     [[nodiscard]] const std::optional<Display>& CurrentDisplay() const;
     // The player closes the advert on screen; its closed callbacks follow at once.
     void CloseDisplay();
+
+    [[nodiscard]] Event<Activity>& OnActivity();
 
     // Test hook and setting: from now on every answer fails (or fills again).
     void SetFailLoads(bool fail);

@@ -44,6 +44,9 @@ protected:
     // override is called once and then skipped.
     virtual void Update() { hasUpdate_ = false; }
     virtual void OnDisable() {}
+    // From then on the frame skips this component's Update for good, as it
+    // skips a component without one.
+    void StopUpdating() { hasUpdate_ = false; }
     virtual void OnDestroy() {}
 
 private:

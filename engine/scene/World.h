@@ -33,6 +33,12 @@ public:
     [[nodiscard]] Random& random() { return random_; }
     [[nodiscard]] SceneManager& scenes() { return scenes_; }
 
+    // False when nothing of this world is ever drawn (headless runs):
+    // components that only shape the look may then skip their work. Nothing
+    // the game's rules see may depend on it. Set before the first scene.
+    [[nodiscard]] bool presented() const { return presented_; }
+    void SetPresented(bool presented) { presented_ = presented; }
+
     // Objects.
     GameObject& CreateGameObject(std::string name = "GameObject", Transform* parent = nullptr);
     // Clones a template; its placement is taken as local to `parent`.
@@ -98,10 +104,16 @@ private:
     std::vector<Component*> constructed_;  // created inside a construction batch
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
-    std::vector<std::pair<std::type_index, std::shared_ptr<void>>> services_;
+    struct Service {
+        std::type_index type;
+        const std::type_info* info;
+        std::shared_ptr<void> ptr;
+    };
+    std::vector<Service> services_;
     std::uint64_t nextCreationIndex_ = 0;
     int constructionDepth_ = 0;
     bool removedSomething_ = false;
+    bool presented_ = true;
 };
 
 template <class T>
@@ -129,20 +141,25 @@ template <class T>
 T& World::SetService(std::unique_ptr<T> service) {
     T& ref = *service;
     std::shared_ptr<void> held(std::move(service));
-    for (auto& [type, ptr] : services_) {
-        if (type == std::type_index(typeid(T))) {
-            ptr = std::move(held);
+    for (Service& s : services_) {
+        if (s.type == std::type_index(typeid(T))) {
+            s.ptr = std::move(held);
             return ref;
         }
     }
-    services_.emplace_back(std::type_index(typeid(T)), std::move(held));
+    services_.push_back({std::type_index(typeid(T)), &typeid(T), std::move(held)});
     return ref;
 }
 
 template <class T>
 T* World::GetService() const {
-    for (const auto& [type, ptr] : services_) {
-        if (type == std::type_index(typeid(T))) return static_cast<T*>(ptr.get());
+    // Asked for many times a frame: the type's own record first, which is
+    // one pointer compare; names only where a type has several records.
+    for (const Service& s : services_) {
+        if (s.info == &typeid(T)) return static_cast<T*>(s.ptr.get());
+    }
+    for (const Service& s : services_) {
+        if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.ptr.get());
     }
     return nullptr;
 }

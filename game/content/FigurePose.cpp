@@ -10,6 +10,7 @@
 #include "engine/anim/Renderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 namespace game {
 
@@ -196,6 +197,11 @@ void FigurePose::Awake() {
 }
 
 void FigurePose::Update() {
+    // Poses are only looked at; unseen, the figure may stand still.
+    if (!world().presented()) {
+        StopUpdating();
+        return;
+    }
     const engine::Animator* animator = animator_.get();
     if (!animator || !figure_) return;
     const std::string& state = animator->currentStateName();

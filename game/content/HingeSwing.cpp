@@ -8,6 +8,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 namespace game {
 
@@ -25,6 +26,10 @@ void HingeSwing::Awake() {
 }
 
 void HingeSwing::Update() {
+    if (!world().presented()) {
+        StopUpdating();
+        return;
+    }
     const engine::Animator* animator = animator_.get();
     if (!animator || !hinge_) return;
     const std::string& state = animator->currentStateName();

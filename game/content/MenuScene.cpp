@@ -123,6 +123,7 @@ void BuildMenuScene(engine::World& world, const GameContent& content) {
     office.transform().SetLocalPosition({0.5f, 0.0f, 0.5f});
     auto& generator = office.AddComponent<OfficeGenerator>();
     content.office.ApplyTo(generator);
+    generator.backdrop = true;
 
     const float centre = MainMenuManager::kBackdropSteps * 0.5f;
     engine::GameObject& pivot = world.CreateGameObject("CameraPivot");
@@ -169,12 +170,8 @@ void BuildMenuScene(engine::World& world, const GameContent& content) {
                      "How to play", 80, Align::MiddleCenter, kInk);
     UiFactory::Label(panel.gameObject(), "Text", {0, 0}, {1, 1}, {60, 150}, {-60, -150}, kHowToPlay,
                      38, Align::UpperLeft, kInk);
-    engine::Button& close = UiFactory::Button(panel.gameObject(), "Close", {0.5f, 0}, {0.5f, 0},
-                                              {-160, 30}, {160, 120}, "Got it", 48, kPlay);
-    engine::Ref<engine::GameObject> panelRef(panel.gameObject());
-    close.onClick().Add(panel.gameObject(), [panelRef] {
-        if (engine::GameObject* p = panelRef.get()) p->SetActive(false);
-    });
+    ui.howToPlayCloseButton = &UiFactory::Button(panel.gameObject(), "Close", {0.5f, 0}, {0.5f, 0},
+                                                 {-160, 30}, {160, 120}, "Got it", 48, kPlay);
 
     world.EndConstruction();
 }

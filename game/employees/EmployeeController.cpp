@@ -85,16 +85,23 @@ void EmployeeController::Update() {
 }
 
 void EmployeeController::OnDestroy() {
-    if (TimeManager* time = dayHandler_ ? GameMetaManager::Time() : nullptr) {
-        time->OnDayPassed.Remove(dayHandler_);
-    }
+    stopCountingDays();
+}
+
+void EmployeeController::stopCountingDays() {
+    // Through the clock itself: at the end of a scene the coordinator may be
+    // gone already, and asking for it then would warn of a fault that is none.
+    if (TimeManager* time = holidayClock_.get()) time->OnDayPassed.Remove(dayHandler_);
+    holidayClock_.Reset();
+    dayHandler_ = {};
 }
 
 void EmployeeController::GenerateMoney() {
     timeSinceLastGeneration += world().clock().deltaTime();
     if (timeSinceLastGeneration <= 1.0f) return;
     const int amount = employeeStats().MoneyGenerated;
-    if (MoneyManager* money = GameMetaManager::Money()) money->AddMoney(amount, MoneyReason::Earning);
+    if (MoneyManager* money = GameMetaManager::Money())
+        money->AddMoney(amount, MoneyReason::Earning);
     timeSinceLastGeneration = 0.0f;
     if (game::EmployeeUIController* bubble = employeeUIController_.get()) {
         bubble->EnableMoneyChange(amount);
@@ -106,7 +113,8 @@ void EmployeeController::UngenerateMoney() {
     timeSinceLastGeneration += world().clock().deltaTime();
     if (timeSinceLastGeneration <= 1.0f) return;
     const int amount = employeeStats().MoneyLostRage;
-    if (MoneyManager* money = GameMetaManager::Money()) money->RemoveMoney(amount, MoneyReason::Rage);
+    if (MoneyManager* money = GameMetaManager::Money())
+        money->RemoveMoney(amount, MoneyReason::Rage);
     timeSinceLastGeneration = 0.0f;
     if (game::EmployeeUIController* bubble = employeeUIController_.get()) {
         bubble->EnableMoneyChange(Negated(amount));
@@ -126,7 +134,14 @@ void EmployeeController::SetNextRequest() {
     }
 }
 
+void EmployeeController::Freeze() {
+    frozen_ = true;
+    holidayEnd = 1;
+    stopCountingDays();
+}
+
 void EmployeeController::OnRequestAnswered(bool accepted) {
+    if (frozen_) return;
     game::EmployeeStateController* mood = employeeStateController_.get();
     if (accepted) {
         if (mood) mood->AcceptRequest();
@@ -141,7 +156,8 @@ void EmployeeController::ApplyRequest() {
     if (NextRequest == RequestType::Holidays) {
         TakeHolidays();
     } else {
-        if (MoneyManager* money = GameMetaManager::Money()) money->RemoveMoney(RequestValue, MoneyReason::PayRaise);
+        if (MoneyManager* money = GameMetaManager::Money())
+            money->RemoveMoney(RequestValue, MoneyReason::PayRaise);
         if (game::EmployeeUIController* bubble = employeeUIController_.get()) {
             bubble->EnablePayRaise(RequestValue);
         }
@@ -157,13 +173,16 @@ void EmployeeController::TakeHolidays() {
     if (EmployeeManager* roster = Roster()) roster->OnPlane.Raise();
     OnHolidayTaked.Raise(true);
     holidayEnd = RequestValue;
+    stopCountingDays();
     if (TimeManager* time = GameMetaManager::Time()) {
-        if (dayHandler_) time->OnDayPassed.Remove(dayHandler_);
+        holidayClock_ = *time;
         dayHandler_ = time->OnDayPassed.Add(*this, [this] { CheckEndOfHolidays(); });
     }
 }
 
 void EmployeeController::CheckEndOfHolidays() {
+    // The loss comes inside a day event whose raise still holds this handler.
+    if (frozen_) return;
     if (holidayEnd != 0) {
         holidayEnd -= 1;
         if (holidayEnd != 0) return;
@@ -181,11 +200,11 @@ void EmployeeController::CheckEndOfHolidays() {
     if (game::EmployeeMovementController* movement = employeeMovementController_.get()) {
         movement->MoveToDesk();
     }
-    if (TimeManager* time = GameMetaManager::Time()) time->OnDayPassed.Remove(dayHandler_);
-    dayHandler_ = {};
+    stopCountingDays();
 }
 
 void EmployeeController::OnForceWork() {
+    if (frozen_) return;
     if (EmployeeManager* roster = Roster()) roster->OnBackToWork.Raise();
     if (game::EmployeeStateController* mood = employeeStateController_.get()) {
         mood->SetForceWork(true);
@@ -194,6 +213,7 @@ void EmployeeController::OnForceWork() {
 }
 
 void EmployeeController::OnFired() {
+    if (frozen_) return;
     if (EmployeeManager* roster = Roster()) roster->OnFired.Raise();
     if (game::EmployeeMovementController* movement = employeeMovementController_.get()) {
         movement->Fire();
@@ -213,7 +233,8 @@ void EmployeeController::ReleaseEmployee() {
     } else {
         const int lost = employeeStats().MoneyLostFly;
         if (movement) movement->GoToWindow();
-        if (MoneyManager* money = GameMetaManager::Money()) money->RemoveMoney(lost, MoneyReason::Window);
+        if (MoneyManager* money = GameMetaManager::Money())
+            money->RemoveMoney(lost, MoneyReason::Window);
         if (bubble) bubble->EnableMoneyChange(Negated(lost));
     }
     releasing_ = true;

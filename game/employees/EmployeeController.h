@@ -12,6 +12,7 @@ class EmployeeMovementController;
 class EmployeeStateController;
 class EmployeeUIController;
 class OfficeDesk;
+class TimeManager;
 
 // The heart of an employee: owns its bubble, runs its behaviour once per
 // frame, earns and loses money, keeps its next request, sends it on holiday
@@ -50,6 +51,12 @@ public:
     // Holiday days still to go (>= 0); anything but 0 stops the behaviour.
     int holidayEnd = 0;
 
+    // The game is lost: the behaviour stops for good, a holiday never ends and
+    // the bubble's answers no longer reach the employee. Movement under way
+    // (a jump, a walk out) goes on to its end.
+    void Freeze();
+    [[nodiscard]] bool frozen() const { return frozen_; }
+
     [[nodiscard]] bool releasing() const { return releasing_; }
     [[nodiscard]] bool raging() const { return raging_; }
     // The roster's record; a fresh record's defaults when no game is running.
@@ -86,6 +93,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    void stopCountingDays();
+
     engine::Ref<game::EmployeeStateController> employeeStateController_;
     engine::Ref<game::EmployeeMovementController> employeeMovementController_;
     engine::Ref<game::EmployeeUIController> employeeUIController_;
@@ -93,7 +102,9 @@ private:
     float timeSinceLastGeneration = 0.0f;
     bool releasing_ = false;
     bool raging_ = false;
+    bool frozen_ = false;
     engine::HandlerId requestAnsweredHandler_;
+    engine::Ref<TimeManager> holidayClock_;  // the clock dayHandler_ is on
     engine::HandlerId dayHandler_;
 };
 

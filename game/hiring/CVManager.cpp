@@ -60,13 +60,17 @@ void CVManager::resetDaysForNextCV() {
 }
 
 void CVManager::AcceptPendingCV() {
+    const bool pending = pendingCV_ != nullptr;
     pendingCV_.reset();
     resetDaysForNextCV();
+    if (pending) OnCVAnswered.Raise(true);
 }
 
 void CVManager::RejectPendingCV() {
+    const bool pending = pendingCV_ != nullptr;
     pendingCV_.reset();
     resetDaysForNextCV();
+    if (pending) OnCVAnswered.Raise(false);
 }
 
 }  // namespace game

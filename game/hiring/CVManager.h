@@ -36,6 +36,8 @@ public:
     // Both drop the pending CV and start a new countdown; neither hires.
     void AcceptPendingCV();
     void RejectPendingCV();
+    // Raised when a pending CV is answered: true when accepted (after the hire).
+    engine::Event<bool> OnCVAnswered;
 
 private:
     void OnDayPassed();

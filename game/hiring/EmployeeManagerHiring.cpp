@@ -23,7 +23,8 @@ bool EmployeeManager::TryCreateNewEmployee(int money, float happiness) {
     const std::size_t before = employeeList_.size();
     CreateNewEmployee(*desk, happiness);
     if (employeeList_.size() == before) return false;
-    if (MoneyManager* ledger = GameMetaManager::Money()) ledger->RemoveMoney(money, MoneyReason::Hire);
+    if (MoneyManager* ledger = GameMetaManager::Money())
+        ledger->RemoveMoney(money, MoneyReason::Hire);
     OnEmployeeCreated.Raise();
     return true;
 }
@@ -51,7 +52,7 @@ void EmployeeManager::AllEmployeesByTheWindow() {
     for (const engine::Ref<EmployeeController>& ref : employees) {
         EmployeeController* employee = ref.get();
         if (!employee) continue;
-        employee->holidayEnd = 1;
+        employee->Freeze();
         if (EmployeeMovementController* movement = employee->EmployeeMovementController()) {
             movement->GoToWindow();
         }

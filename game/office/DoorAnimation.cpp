@@ -8,7 +8,7 @@
 namespace game {
 
 void DoorAnimation::Start() {
-    // The menu's backdrop office has no coordinator: its door stays shut.
+    // Only a game's office has its door switched on (the menu's is a picture).
     if (!GameMetaManager::Instance()) return;
     if (EmployeeManager* roster = GameMetaManager::Employee()) {
         roster->OnEmployeeCreated.Add(*this, [this] { PlayAnimation(); });

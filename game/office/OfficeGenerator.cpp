@@ -6,10 +6,12 @@
 
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/scene/World.h"
+#include "game/office/DoorAnimation.h"
 #include "game/office/DoorPoint.h"
 #include "game/office/IdlePoint.h"
 #include "game/office/NavigationBaker.h"
 #include "game/office/OfficeDesk.h"
+#include "game/office/WindowAnimation.h"
 #include "game/office/WindowPoint.h"
 
 namespace game {
@@ -55,6 +57,10 @@ engine::WaitForSeconds OfficeGenerator::wait() const {
 
 engine::GameObject& OfficeGenerator::place(const engine::Template& t, int x, int z) {
     engine::GameObject& piece = world().Instantiate(t);
+    if (backdrop) {
+        for (auto* c : piece.GetComponentsInChildren<DoorAnimation>(true)) c->SetEnabled(false);
+        for (auto* c : piece.GetComponentsInChildren<WindowAnimation>(true)) c->SetEnabled(false);
+    }
     piece.transform().SetParent(&transform(), true);
     piece.transform().SetLocalPosition(
         {static_cast<float>(x) * cellSize, 0.0f, static_cast<float>(z) * cellSize});

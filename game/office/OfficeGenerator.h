@@ -38,6 +38,10 @@ public:
     std::vector<engine::TemplatePtr> idleTemplates;
     // Seconds between two pieces of one routine, >= 0.
     float objectSpawnDelay = 0.1f;
+    // An office that is only a picture (the menu's): there is no game to wire
+    // its door and windows to, so they are placed switched off and never ask
+    // for one.
+    bool backdrop = false;
 
     // The door's spot; nullptr until step 2 has started.
     [[nodiscard]] engine::Transform* DoorPoint() const;

@@ -9,7 +9,7 @@
 namespace game {
 
 void WindowAnimation::Start() {
-    // The menu's backdrop office has no coordinator: its windows stay still.
+    // Only a game's office has its windows switched on (the menu's is a picture).
     if (!GameMetaManager::Instance()) return;
     if (EmployeeManager* roster = GameMetaManager::Employee()) {
         roster->OnEmployeeWindow.Add(*this, [this](WindowPoint& w) { PlayAnimationOpen(w); });

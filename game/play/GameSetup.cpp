@@ -35,6 +35,8 @@ GameData LoadGameData(const std::filesystem::path& dataDir) {
 void InstallGame(engine::Runtime& runtime, const GameData& data, GameDevices devices, bool headless,
                  std::function<void()> render) {
     engine::World& world = runtime.world();
+    // Headless, nobody sees the look: the poses and hinges may rest.
+    if (headless) world.SetPresented(false);
     if (!world.GetService<engine::Screen>()) world.SetService(std::make_unique<engine::Screen>());
     engine::AudioDevice& audio = world.SetService<engine::AudioDevice>(std::move(devices.audio));
     world.SetService<engine::UrlOpener>(std::move(devices.urls));

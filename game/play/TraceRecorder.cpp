@@ -46,6 +46,9 @@ void TraceRecorder::Awake() {
         ++losses_;
         trace_->Record("lose", {{"days", currentDay()}});
     });
+    if (auto* ads = dynamic_cast<engine::LocalAdService*>(world().GetService<engine::AdClient>())) {
+        ads->OnActivity().Add(*this, [this](engine::LocalAdService::Activity a) { onAdvert(a); });
+    }
     if (auto* store = world().GetService<engine::KeyValueStore>()) {
         store->OnValueSet.Add(*this, [this](std::string_view key, int value) {
             trace_->Record("store", {{"key", key}, {"value", value}});
@@ -80,7 +83,6 @@ void TraceRecorder::Update() {
         }
     }
     if (game_) pollEmployees();
-    pollAdvert();
     if (const auto* urls =
             dynamic_cast<const engine::RecordingUrlOpener*>(w.GetService<engine::UrlOpener>())) {
         for (; seenUrls_ < urls->opened().size(); ++seenUrls_) {
@@ -95,6 +97,9 @@ void TraceRecorder::attachToGame(GameMetaManager& g) {
         money->OnMoneyChangeRecorded.Add(*this, [this](const MoneyChange& c) { onMoney(c); });
     }
     if (CVManager* cvs = GameMetaManager::CVs()) {
+        cvs->OnCVAnswered.Add(*this, [this](bool accepted) {
+            trace_->Record("cv_answer", {{"accepted", accepted}});
+        });
         cvs->OnNewCVGenerated.Add(*this, [this, cvs] {
             if (const EmployeeCV* cv = cvs->PendingCV()) {
                 trace_->Record("cv", {{"name", cv->Name()},
@@ -205,14 +210,27 @@ void TraceRecorder::pollEmployees() {
     }
 }
 
-void TraceRecorder::pollAdvert() {
-    const auto* ads =
-        dynamic_cast<const engine::LocalAdService*>(world().GetService<engine::AdClient>());
-    if (!ads) return;
-    const bool shown = ads->CurrentDisplay().has_value();
-    if (shown == advertShown_) return;
-    advertShown_ = shown;
-    trace_->Record("advert", {{"action", shown ? "shown" : "closed"}});
+void TraceRecorder::onAdvert(engine::LocalAdService::Activity activity) {
+    using Activity = engine::LocalAdService::Activity;
+    const char* action = "closed";
+    switch (activity) {
+        case Activity::Requested:
+            action = "requested";
+            break;
+        case Activity::Loaded:
+            action = "loaded";
+            break;
+        case Activity::Failed:
+            action = "failed";
+            break;
+        case Activity::Shown:
+            action = "shown";
+            break;
+        case Activity::Closed:
+            action = "closed";
+            break;
+    }
+    trace_->Record("advert", {{"action", action}});
 }
 
 void TraceRecorder::onMoney(const MoneyChange& c) {

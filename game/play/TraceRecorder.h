@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ads/LocalAdService.h"
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
@@ -44,7 +45,7 @@ private:
     void attachToGame(GameMetaManager& game);
     void watchEmployee(EmployeeController& employee, int number);
     void pollEmployees();
-    void pollAdvert();
+    void onAdvert(engine::LocalAdService::Activity activity);
     void onMoney(const MoneyChange& c);
     void onDayEnd();
     [[nodiscard]] int currentDay() const;
@@ -63,7 +64,6 @@ private:
     bool expanded_ = false;
     bool lostThisDay_ = false;
     int lastHireCost_ = 0;
-    bool advertShown_ = false;
     // What was last seen of each employee hired in this game, by hire number - 1.
     struct Seen {
         std::string state;

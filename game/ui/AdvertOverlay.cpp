@@ -2,6 +2,7 @@
 
 #include "engine/ads/LocalAdService.h"
 #include "engine/scene/World.h"
+#include "game/ui/AudioManager.h"
 
 namespace game {
 namespace {
@@ -13,7 +14,12 @@ engine::LocalAdService* LocalService(const engine::World& world) {
 }  // namespace
 
 void AdvertOverlay::Awake() {
-    if (engine::Button* b = closeButton.get()) b->onClick().Add(*this, [this] { Close(); });
+    if (engine::Button* b = closeButton.get()) {
+        b->onClick().Add(*this, [this] {
+            AudioManager::ClickLoaded(world());
+            Close();
+        });
+    }
     if (engine::GameObject* panel = advertObject.get()) panel->SetActive(false);
 }
 

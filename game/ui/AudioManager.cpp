@@ -22,6 +22,10 @@ void AudioManager::SubscribeLoaded(const engine::World& world) {
     if (AudioManager* player = FindLoaded(world)) player->SubscribeEvents();
 }
 
+void AudioManager::ClickLoaded(const engine::World& world) {
+    if (AudioManager* player = FindLoaded(world)) player->PlayUI();
+}
+
 void AudioManager::Start() {
     world().DontDestroyOnLoad(gameObject());
     // Objects already on their way out do not count, so two newcomers in one

@@ -54,6 +54,10 @@ public:
     [[nodiscard]] static AudioManager* FindLoaded(const engine::World& world);
     // Hands the loaded sound player, if any, its subscriptions for a new game.
     static void SubscribeLoaded(const engine::World& world);
+    // The click of a button outside the HUD (the menu's, the sound card's,
+    // the advert's): played straight through the loaded sound player, if
+    // any, raising no game event.
+    static void ClickLoaded(const engine::World& world);
 
     // Starts the kind's source with the loop flag, unless it is playing: a
     // sound that plays is neither restarted nor changed. Kinds without a

@@ -7,19 +7,33 @@
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/UrlOpener.h"
 #include "engine/scene/World.h"
+#include "game/ui/AudioManager.h"
 #include "game/ui/GameUIController.h"
 
 namespace game {
 
 void MainMenuUIController::Awake() {
     if (engine::Button* b = howToPlayButton.get()) {
-        b->onClick().Add(*this, [this] { OnHowToPlayButtonClick(); });
+        b->onClick().Add(*this, [this] {
+            AudioManager::ClickLoaded(world());
+            OnHowToPlayButtonClick();
+        });
     }
+    // Silent: the game it starts opens with the level-up sound.
     if (engine::Button* b = playButton.get()) {
         b->onClick().Add(*this, [this] { OnPlayButtonClick(); });
     }
     if (engine::Button* b = creditsButton.get()) {
-        b->onClick().Add(*this, [this] { OnCreditsButtonClick(); });
+        b->onClick().Add(*this, [this] {
+            AudioManager::ClickLoaded(world());
+            OnCreditsButtonClick();
+        });
+    }
+    if (engine::Button* b = howToPlayCloseButton.get()) {
+        b->onClick().Add(*this, [this] {
+            AudioManager::ClickLoaded(world());
+            if (engine::GameObject* panel = howToPlayPanel.get()) panel->SetActive(false);
+        });
     }
     if (engine::GameObject* panel = howToPlayPanel.get()) panel->SetActive(false);
 }

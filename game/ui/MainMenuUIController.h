@@ -11,7 +11,7 @@
 namespace game {
 
 // The menu's buttons and its best-result line. The buttons raise no game
-// event, so they make no click sound.
+// event; they click through the sound player directly.
 class MainMenuUIController : public engine::Component {
 public:
     static constexpr int kGameSceneIndex = 1;
@@ -23,6 +23,8 @@ public:
     // The credits page, from the settings.
     std::string MoreGame;
     engine::Ref<engine::GameObject> howToPlayPanel;
+    // On the panel: hides it again.
+    engine::Ref<engine::Button> howToPlayCloseButton;
     engine::Ref<engine::Text> BestScore;
 
     void OnHowToPlayButtonClick();

@@ -9,7 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/content/IconAtlas.h"
-#include "game/core/GameMetaManager.h"
+#include "game/ui/AudioManager.h"
 #include "game/ui/UiFactory.h"
 
 namespace game {
@@ -115,7 +115,9 @@ void SoundSettings::Awake() {
     auto listen = [this](const engine::Ref<engine::Button>& button, auto handler) {
         if (engine::Button* b = button.get()) {
             b->onClick().Add(*this, [this, handler] {
-                GameMetaManager::OnUIButtonClicked.Raise();
+                // Not the HUD's click event: the card is in the menu too,
+                // which raises no game event.
+                AudioManager::ClickLoaded(world());
                 handler();
             });
         }

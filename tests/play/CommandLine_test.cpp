@@ -28,7 +28,12 @@ TEST_P(ReproducibleTest, SameSeedSameBytesOtherSeedOtherBytes) {
     const RunResult a = run("7", "a");
     const RunResult b = run("7", "b");
     const RunResult c = run("8", "c");
-    for (const RunResult* r : {&a, &b, &c}) ASSERT_EQ(r->status, 0) << r->err;
+    for (const RunResult* r : {&a, &b, &c}) {
+        ASSERT_EQ(r->status, 0) << r->err;
+        // The coordinator's warning is for a real fault: the menu, the games
+        // and the way out of them never ask for a coordinator that is not there.
+        EXPECT_EQ(r->err.find("[warning]"), std::string::npos) << r->err;
+    }
     ASSERT_GE(a.Events("day_end").size(), 2u);
     ASSERT_FALSE(a.Events("press").empty());
     EXPECT_TRUE(a.traceText == b.traceText) << "the same run gave two traces";

@@ -61,6 +61,24 @@ TEST_P(CvScheduleTest, CvsArriveOnTheCountedDays) {
         ASSERT_TRUE(end.is_object());
         EXPECT_EQ(cv["frame"], end["frame"]) << cv.dump();
     }
+    // Every answer is written, in the frame of its press, after any hire it makes.
+    int answers = 0;
+    for (std::size_t i = 0; i < r.trace.size(); ++i) {
+        const json& press = r.trace[i];
+        if (press["event"] != "press") continue;
+        const std::string button = press["button"];
+        if (button != "cv-accept" && button != "cv-reject") continue;
+        const int answer = r.IndexOf("cv_answer", json::object(), static_cast<int>(i));
+        ASSERT_GE(answer, 0) << button;
+        EXPECT_EQ(r.trace[answer]["accepted"], button == "cv-accept");
+        EXPECT_EQ(r.trace[answer]["frame"].get<int>(), press["frame"].get<int>() + 1);
+        const int hire = r.IndexOf("hire", json::object(), static_cast<int>(i));
+        if (button == "cv-accept") {
+            EXPECT_TRUE(hire >= 0 && hire < answer);
+        }
+        ++answers;
+    }
+    EXPECT_EQ(r.Events("cv_answer").size(), static_cast<std::size_t>(answers));
     ExpectLedgerConsistent(r, 50);
 }
 
@@ -371,6 +389,55 @@ TEST_F(GameOverTest, ShareOpensTheMicroblogAddressWithTheResult) {
         "I have reached the level 2 in 2 days. Can you beat me? \n\nGet the Game:\n"
         "https://store.example.test/deskbound #marketvane #game #forgedinember #brickwhistle");
 }
+
+struct AdvertCase {
+    const char* name;
+    bool failLoads;
+    std::string script;
+    std::vector<std::string> stop;
+    std::vector<std::string> actions;  // of the advert records, in order
+};
+
+class AdvertTraceTest : public GameOverTest, public ::testing::WithParamInterface<AdvertCase> {};
+
+TEST_P(AdvertTraceTest, TheServiceIsWrittenAsItGoes) {
+    const AdvertCase& c = GetParam();
+    dir.Set("settings.json", {{"advertFailLoads", c.failLoads}});
+    const RunResult r = Play(c.script, c.stop);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> actions;
+    for (const json& a : r.Events("advert")) actions.push_back(a["action"]);
+    EXPECT_EQ(actions, c.actions);
+    // The advert goes up in the losing frame, so a run stopped there has it.
+    const int lose = r.IndexOf("lose");
+    ASSERT_GE(lose, 0);
+    const int shown = r.IndexOf("advert", {{"action", "shown"}});
+    if (!c.failLoads) {
+        ASSERT_GT(shown, lose);
+        EXPECT_EQ(r.trace[shown]["frame"], r.trace[lose]["frame"]);
+    } else {
+        EXPECT_EQ(shown, -1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, AdvertTraceTest,
+    ::testing::Values(AdvertCase{"StoppedAtTheLoss",
+                                 false,
+                                 "at 0 press play\n",
+                                 {"--until-game-over"},
+                                 {"requested", "loaded", "shown", "requested"}},
+                      AdvertCase{"ClosedAfterTheNextLoaded",
+                                 false,
+                                 "at 0 press play\nat 5 press advert-close\n",
+                                 {"--seconds", "6"},
+                                 {"requested", "loaded", "shown", "requested", "loaded", "closed"}},
+                      AdvertCase{"NothingFills",
+                                 true,
+                                 "at 0 press play\n",
+                                 {"--seconds", "6"},
+                                 {"requested", "failed", "requested", "failed"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameOverTest, BestResultIsStoredAndShownByTheMenu) {
     auto bestLabel = [](const RunResult& run) {

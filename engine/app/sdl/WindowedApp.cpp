@@ -6,12 +6,16 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string_view>
+#include <thread>
 
 #include "engine/app/Runtime.h"
 #include "engine/app/sdl/PngWriter.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/core/KeyValueStore.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/render/RenderQueueBuilder.h"
 #include "engine/render/Screen.h"
 #include "engine/render/TextureLibrary.h"
@@ -138,6 +142,7 @@ bool WindowedApp::init(std::string* whyNot) {
         return false;
     }
     builder_ = std::make_unique<RenderQueueBuilder>(*atlas_);
+    startQuality();
 
     installHooks();
     runtime_->world().clock().SetMaxDelta(options_.maxFrameSeconds);
@@ -210,6 +215,61 @@ bool WindowedApp::createContext(std::string* whyNot) {
     return true;
 }
 
+void WindowedApp::startQuality() {
+    int hz = 0;
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0) {
+        hz = mode.refresh_rate;
+    }
+    // An unknown rate is taken as the common 60 Hz.
+    const double period = 1.0 / static_cast<double>(hz >= 15 && hz <= 480 ? hz : 60);
+    pacer_ = std::make_unique<FramePacer>(period);
+
+    int level = RenderQuality::kHighest;
+    auto* store = runtime_->world().GetService<KeyValueStore>();
+    if (options_.quality >= 0) {
+        level = options_.quality;
+    } else if (!captureRun()) {
+        if (store && store->HasKey(kQualityKey)) level = store->GetInt(kQualityKey, level);
+        level = std::clamp(level, RenderQuality::kLowest, RenderQuality::kHighest);
+        // The budget is a frame at the display's rate, but never more than 60
+        // a second: faster displays need not cost the look.
+        autoQuality_ = std::make_unique<AutoQuality>(
+            level, RenderQuality::kLowest, RenderQuality::kHighest, std::max(period, 1.0 / 60.0));
+    }
+    renderer_->SetQuality(RenderQuality::ForLevel(level));
+}
+
+int WindowedApp::qualityLevel() const {
+    return renderer_->quality().level;
+}
+
+void WindowedApp::paceAndMeasure(std::uint64_t frameStart, std::uint64_t swapStart) {
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const std::uint64_t shown = SDL_GetPerformanceCounter();
+    if (autoQuality_ && lastFrameStart_ != 0) {
+        // The time since the last frame began, without the sleep that paced it.
+        const double work =
+            static_cast<double>(frameStart - lastFrameStart_) / frequency - sleptSeconds_;
+        if (autoQuality_->OnFrame(work)) {
+            renderer_->SetQuality(RenderQuality::ForLevel(autoQuality_->level()));
+            if (auto* store = runtime_->world().GetService<KeyValueStore>()) {
+                store->SetInt(kQualityKey, autoQuality_->level());
+            }
+        }
+    }
+    lastFrameStart_ = frameStart;
+    sleptSeconds_ = 0.0;
+    // A capture runs as fast as it can.
+    if (captureRun()) return;
+    const double sleep = pacer_->AfterPresent(static_cast<double>(shown) / frequency,
+                                              static_cast<double>(shown - swapStart) / frequency);
+    if (sleep > 0.0) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
+        sleptSeconds_ = sleep;
+    }
+}
+
 WindowedApp::~WindowedApp() {
     if (runtime_) runtime_->SetRenderHook({});
     if (context_) SDL_GL_MakeCurrent(window_, context_);
@@ -273,8 +333,11 @@ void WindowedApp::setPaused(bool paused) {
         for (int id : pointersDown_) router().PointerUp(id, {-1.0e6f, -1.0e6f});
         pointersDown_.clear();
     } else {
-        // The time spent away is not game time.
+        // The time spent away is not game time, nor a frame's time.
         lastCounter_ = SDL_GetPerformanceCounter();
+        lastFrameStart_ = 0;
+        pacer_->Reset();
+        if (autoQuality_) autoQuality_->Restart();
     }
     wasPaused_ = paused;
 }
@@ -404,7 +467,9 @@ bool WindowedApp::Step() {
     lastCounter_ = now;
     // The clock clamps a stall to the longest frame it allows.
     runtime_->RunFrame(seconds);
+    const std::uint64_t swapStart = SDL_GetPerformanceCounter();
     present();
+    paceAndMeasure(now, swapStart);
     return true;
 }
 

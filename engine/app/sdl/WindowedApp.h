@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/app/AutoQuality.h"
+#include "engine/app/FramePacer.h"
 #include "engine/app/sdl/WindowOptions.h"
 #include "engine/render/RenderQueue.h"
 
@@ -73,6 +75,10 @@ public:
     // The drawable size in pixels (larger than the window's on high-DPI screens).
     [[nodiscard]] int pixelWidth() const { return pixelWidth_; }
     [[nodiscard]] int pixelHeight() const { return pixelHeight_; }
+    // The render quality level drawn at now (RenderQuality::kLowest..kHighest).
+    [[nodiscard]] int qualityLevel() const;
+    // The store key under which the automatic choice is remembered.
+    static constexpr const char* kQualityKey = "render_quality";
 
     // Draw calls of the last frame drawn, and the queue it was drawn from.
     [[nodiscard]] int drawCalls() const;
@@ -95,6 +101,10 @@ private:
     void renderScene();
     void present();
     void setPaused(bool paused);
+    void startQuality();
+    // Sleeps as the display's rate asks and feeds the frame's time to the
+    // automatic quality. `frameStart`, `swapStart`: performance counter.
+    void paceAndMeasure(std::uint64_t frameStart, std::uint64_t swapStart);
     PointerRouter& router();
     [[nodiscard]] bool captureRun() const { return !options_.screenshotPath.empty(); }
 
@@ -108,6 +118,10 @@ private:
     RenderQueue queue_;
     std::string contextDescription_;
     std::uint64_t lastCounter_ = 0;
+    std::unique_ptr<FramePacer> pacer_;
+    std::unique_ptr<AutoQuality> autoQuality_;
+    std::uint64_t lastFrameStart_ = 0;
+    double sleptSeconds_ = 0.0;  // the pacing sleep after the last frame
     int pixelWidth_ = 1;
     int pixelHeight_ = 1;
     int windowWidth_ = 1;

@@ -52,6 +52,7 @@ in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 uniform float uShadowsOn;
+uniform int uShadowGrid;
 uniform vec3 uToLight;
 uniform vec3 uToCamera;
 uniform vec3 uSky;
@@ -66,14 +67,17 @@ float sunlight(float slope) {
     }
     float bias = mix(0.0015, 0.004, slope);
     float lit = 0.0;
-    // A 4 x 4 spread of compared taps, each filtered by the hardware: soft edges.
-    for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 4; ++x) {
-            vec2 offset = (vec2(float(x), float(y)) - 1.5) * uShadowTexel * 1.25;
+    // A grid of compared taps (4 x 4 at full quality) over the same spread,
+    // each filtered by the hardware: soft edges.
+    float n = float(uShadowGrid);
+    float spacing = uShadowGrid > 1 ? uShadowTexel * 1.25 * 3.0 / (n - 1.0) : 0.0;
+    for (int y = 0; y < uShadowGrid; ++y) {
+        for (int x = 0; x < uShadowGrid; ++x) {
+            vec2 offset = (vec2(float(x), float(y)) - (n - 1.0) * 0.5) * spacing;
             lit += texture(uShadowMap, vec3(vShadow.xy + offset, vShadow.z - bias));
         }
     }
-    return lit / 16.0;
+    return lit / (n * n);
 }
 
 void main() {
@@ -201,6 +205,26 @@ void streamBuffer(GLenum target, GLuint buffer, const std::vector<T>& data) {
 GlRenderer::GlRenderer(const Options& options, FontAtlas& atlas)
     : options_(options), atlas_(&atlas) {
     options_.shadowMapSize = std::clamp(options_.shadowMapSize, 256, 8192);
+    quality_.shadowMapSize = options_.shadowMapSize;
+}
+
+void GlRenderer::SetQuality(const RenderQuality& quality) {
+    RenderQuality q = quality;
+    q.shadowGrid = std::clamp(q.shadowGrid, 0, 4);
+    q.shadowMapSize = std::clamp(q.shadowMapSize, 256, 8192);
+    q.samples = std::clamp(q.samples, 0, 16);
+    q.resolutionScale = std::clamp(q.resolutionScale, 0.25f, 1.0f);
+    const bool newMap = q.shadowMapSize != quality_.shadowMapSize;
+    quality_ = q;
+    if (newMap && shadowTexture_) {
+        glDeleteTextures(1, &shadowTexture_);
+        glDeleteFramebuffers(1, &shadowFramebuffer_);
+        shadowTexture_ = 0;
+        shadowFramebuffer_ = 0;
+        createShadowMap();
+    }
+    // The frame's targets follow on the next Render.
+    frame_.width = 0;
 }
 
 std::unique_ptr<GlRenderer> GlRenderer::Create(const Options& options, FontAtlas& atlas,
@@ -339,7 +363,7 @@ bool GlRenderer::init(std::string* whyNot) {
 }
 
 void GlRenderer::createShadowMap() {
-    const int side = options_.shadowMapSize;
+    const int side = quality_.shadowMapSize;
     glGenTextures(1, &shadowTexture_);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, side, side, 0, GL_DEPTH_COMPONENT,
@@ -415,12 +439,12 @@ void GlRenderer::Render(const RenderQueue& queue, int width, int height,
                 streamBuffer(GL_ARRAY_BUFFER, meshes_[k].instanceBuffer, queue.meshes[k]);
             }
         }
-        if (shadowFramebuffer_) drawShadowPass(queue);
+        if (shadowsOn()) drawShadowPass(queue);
     }
 
     ensureTargets(width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, frame_.framebuffer);
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, frame_.width, frame_.height);
     const Color& c = queue.clearColor;
     glClearColor(c.r, c.g, c.b, 1.0f);
     glDepthMask(GL_TRUE);
@@ -429,6 +453,17 @@ void GlRenderer::Render(const RenderQueue& queue, int width, int height,
     if (queue.hasCamera) {
         drawMeshes(queue, width, height);
         drawParticles(queue);
+    }
+
+    // A scene drawn small is stretched to the window before the UI, so the
+    // text keeps every pixel.
+    if (scaled_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved_.framebuffer);
+        glBlitFramebuffer(0, 0, frame_.width, frame_.height, 0, 0, width, height,
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, resolved_.framebuffer);
+        glViewport(0, 0, width, height);
     }
 
     // Everything after the scene paints over it in order.
@@ -462,7 +497,7 @@ void GlRenderer::Render(const RenderQueue& queue, int width, int height,
     glBindVertexArray(0);
 
     // Resolve the smoothed edges into the image kept for reading back, then show it.
-    if (frame_.samples > 1) {
+    if (frame_.samples > 1 && !scaled_) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.framebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved_.framebuffer);
         glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
@@ -475,7 +510,7 @@ void GlRenderer::Render(const RenderQueue& queue, int width, int height,
 }
 
 GLuint GlRenderer::resolvedFramebuffer() const {
-    return frame_.samples > 1 ? resolved_.framebuffer : frame_.framebuffer;
+    return frame_.samples > 1 || scaled_ ? resolved_.framebuffer : frame_.framebuffer;
 }
 
 void GlRenderer::releaseTarget(Target& t) {
@@ -511,10 +546,28 @@ bool GlRenderer::makeTarget(Target& t, int width, int height, int samples, bool 
 }
 
 void GlRenderer::ensureTargets(int width, int height) {
-    if (frame_.framebuffer && frame_.width == width && frame_.height == height) return;
+    const int sceneWidth =
+        std::max(1, static_cast<int>(static_cast<float>(width) * quality_.resolutionScale + 0.5f));
+    const int sceneHeight =
+        std::max(1, static_cast<int>(static_cast<float>(height) * quality_.resolutionScale + 0.5f));
+    if (frame_.framebuffer && frame_.width == sceneWidth && frame_.height == sceneHeight &&
+        outputWidth_ == width && outputHeight_ == height) {
+        return;
+    }
+    outputWidth_ = width;
+    outputHeight_ = height;
+    scaled_ = sceneWidth != width || sceneHeight != height;
+    if (scaled_) {
+        // A multisampled target cannot be stretched in one blit; small scenes go without.
+        if (makeTarget(frame_, sceneWidth, sceneHeight, 1, true) &&
+            makeTarget(resolved_, width, height, 1, false)) {
+            return;
+        }
+        scaled_ = false;
+    }
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    const int samples = std::min(4, static_cast<int>(maxSamples));
+    const int samples = std::min(quality_.samples, static_cast<int>(maxSamples));
     // Smoothed edges where the driver can; a plain target otherwise.
     if (samples > 1 && makeTarget(frame_, width, height, samples, true) &&
         makeTarget(resolved_, width, height, 1, false)) {
@@ -525,7 +578,7 @@ void GlRenderer::ensureTargets(int width, int height) {
 }
 
 void GlRenderer::drawShadowPass(const RenderQueue& queue) {
-    const int side = options_.shadowMapSize;
+    const int side = quality_.shadowMapSize;
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
     glViewport(0, 0, side, side);
     glEnable(GL_DEPTH_TEST);
@@ -563,8 +616,9 @@ void GlRenderer::drawMeshes(const RenderQueue& queue, int, int) {
     setVec3(lit_.Uniform("uSky"), {0.6f, 0.62f, 0.68f});
     setVec3(lit_.Uniform("uGround"), {0.42f, 0.39f, 0.36f});
     setVec3(lit_.Uniform("uSun"), {0.58f, 0.55f, 0.5f});
-    glUniform1f(lit_.Uniform("uShadowsOn"), shadowFramebuffer_ ? 1.0f : 0.0f);
-    glUniform1f(lit_.Uniform("uShadowTexel"), 1.0f / static_cast<float>(options_.shadowMapSize));
+    glUniform1f(lit_.Uniform("uShadowsOn"), shadowsOn() ? 1.0f : 0.0f);
+    glUniform1i(lit_.Uniform("uShadowGrid"), std::max(quality_.shadowGrid, 1));
+    glUniform1f(lit_.Uniform("uShadowTexel"), 1.0f / static_cast<float>(quality_.shadowMapSize));
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glUniform1i(lit_.Uniform("uShadowMap"), 1);
@@ -628,7 +682,7 @@ std::vector<std::uint8_t> GlRenderer::ReadPixels(int width, int height) const {
     height = std::max(height, 1);
     const auto row = static_cast<std::size_t>(width) * 4;
     std::vector<std::uint8_t> bottomUp(row * static_cast<std::size_t>(height));
-    if (!frame_.framebuffer || frame_.width != width || frame_.height != height) return bottomUp;
+    if (!frame_.framebuffer || outputWidth_ != width || outputHeight_ != height) return bottomUp;
     glBindFramebuffer(GL_FRAMEBUFFER, resolvedFramebuffer());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());

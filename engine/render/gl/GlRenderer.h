@@ -8,6 +8,7 @@
 
 #include <epoxy/gl.h>
 
+#include "engine/render/RenderQuality.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/render/gl/GlProgram.h"
 
@@ -43,7 +44,11 @@ public:
 
     // Draw calls issued by the last Render.
     [[nodiscard]] int drawCalls() const { return drawCalls_; }
-    [[nodiscard]] bool shadowsEnabled() const { return shadowFramebuffer_ != 0; }
+    [[nodiscard]] bool shadowsEnabled() const { return shadowsOn(); }
+
+    // Takes effect from the next Render; starts at the full look.
+    void SetQuality(const RenderQuality& quality);
+    [[nodiscard]] const RenderQuality& quality() const { return quality_; }
 
     // The last frame's pixels as RGBA bytes, top row first; width x height
     // must be the last frame's size (otherwise all zero).
@@ -87,7 +92,15 @@ private:
     void drawUi(const std::vector<RenderQueue::UiBatch>& batches, GLint base,
                 const glm::mat4& matrix);
 
+    [[nodiscard]] bool shadowsOn() const {
+        return shadowFramebuffer_ != 0 && quality_.shadowGrid > 0;
+    }
+
     Options options_;
+    RenderQuality quality_;
+    int outputWidth_ = 0;
+    int outputHeight_ = 0;
+    bool scaled_ = false;  // the scene is drawn smaller than the window and stretched
     FontAtlas* atlas_;
     GlProgram lit_;
     GlProgram depth_;

@@ -102,17 +102,27 @@ TEST(OfficeFixtures, TheDoorSwingsForEveryArrivalAndDeparture) {
     EXPECT_EQ(animator.currentStateName(), "Door");
 }
 
-TEST(OfficeFixtures, WithoutACoordinatorFixturesStayQuietApartFromTheWarning) {
-    engine::ScopedLogCapture log;
-    engine::Runtime runtime;
-    runtime.world().clock().SetFixedStep(1.0 / 64.0);
-    auto& generator = runtime.world().CreateGameObject("Office").AddComponent<OfficeGenerator>();
-    OfficeTemplates::Make().ApplyTo(generator);
-    generator.InitOffice(3);
-    for (int i = 0; i < 128; ++i) runtime.RunFrame();
-    // One warning per window and per door asking for the missing coordinator.
-    EXPECT_EQ(log.Count(engine::LogLevel::Warning), generator.WindowList().size() + 1);
-    EXPECT_TRUE(log.Contains("Instancia de Singleton no inicializada: GameMetaManager"));
+// Outside a game the door and the windows have nothing to follow. A game's
+// office there is a fault, and each fixture says so once; the menu's backdrop
+// is only a picture and asks nobody.
+TEST(OfficeFixtures, WithoutACoordinatorOnlyAGamesOfficeWarns) {
+    for (const bool backdrop : {false, true}) {
+        SCOPED_TRACE(backdrop ? "backdrop" : "game office");
+        engine::ScopedLogCapture log;
+        engine::Runtime runtime;
+        runtime.world().clock().SetFixedStep(1.0 / 64.0);
+        auto& generator =
+            runtime.world().CreateGameObject("Office").AddComponent<OfficeGenerator>();
+        OfficeTemplates::Make().ApplyTo(generator);
+        generator.backdrop = backdrop;
+        generator.InitOffice(3);
+        for (int i = 0; i < 128; ++i) runtime.RunFrame();
+        ASSERT_GT(generator.WindowList().size(), 0u);
+        const std::size_t expected = backdrop ? 0 : generator.WindowList().size() + 1;
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning), expected);
+        EXPECT_EQ(log.Contains("Instancia de Singleton no inicializada: GameMetaManager"),
+                  !backdrop);
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "game/ui/AdvertOverlay.h"
 #include "game/ui/AudioManager.h"
 #include "game/ui/MainMenuUIController.h"
+#include "game/ui/SoundSettings.h"
 #include "game/ui/tweeners/Tweener.h"
 #include "tests/game/ui/GameFlowFixture.h"
 
@@ -309,18 +310,69 @@ TEST_F(GameFlow, ShareOpensTheIntentPageWithTheResult) {
     EXPECT_EQ(world().scenes().activeSceneIndex(), kGameSceneIndex);
 }
 
-TEST_F(GameFlow, MenuButtonsOpenThePanelAndTheCredits) {
-    auto* menu = world().FindObjectOfType<MainMenuUIController>();
-    Press(menu->howToPlayButton.get());
-    EXPECT_TRUE(menu->howToPlayPanel->activeSelf());
-    engine::Button* close = nullptr;
-    for (auto* b : menu->howToPlayPanel->GetComponentsInChildren<engine::Button>()) close = b;
-    Press(close);
-    EXPECT_FALSE(menu->howToPlayPanel->activeSelf());
-    Press(menu->creditsButton.get());
-    ASSERT_EQ(opener->opened().size(), 1u);
-    EXPECT_EQ(opener->opened()[0], LoadGameSettings(DESKBOUND_TEST_DATA_DIR).creditsAddress);
-    EXPECT_EQ(audio->Count("ui_click"), 0);  // the menu makes no click sound
+// Every button outside the HUD clicks once through the sound player, before
+// the first game and after one (when the sound player also listens to the
+// HUD's click event), and none raises a game event.
+TEST_F(GameFlow, MenuAndAdvertButtonsClickWithoutAGameEvent) {
+    int raised = 0;
+    struct Watch {
+        engine::HandlerId id;
+        ~Watch() { GameMetaManager::OnUIButtonClicked.Remove(id); }
+    } watch{GameMetaManager::OnUIButtonClicked.Add([&] { ++raised; })};
+    auto clicksOf = [&](engine::Button* button) {
+        Frames(12);  // the last click has ended
+        const int before = audio->Count("ui_click");
+        Press(button);
+        return audio->Count("ui_click") - before;
+    };
+    auto menuButtons = [&] {
+        auto* menu = world().FindObjectOfType<MainMenuUIController>();
+        auto* sound = world().FindObjectOfType<SoundSettings>();
+        ASSERT_TRUE(menu && sound);
+        EXPECT_EQ(clicksOf(menu->howToPlayButton.get()), 1);
+        EXPECT_TRUE(menu->howToPlayPanel->activeSelf());
+        EXPECT_EQ(clicksOf(menu->howToPlayCloseButton.get()), 1);
+        EXPECT_FALSE(menu->howToPlayPanel->activeSelf());
+        const std::size_t opened = opener->opened().size();
+        EXPECT_EQ(clicksOf(menu->creditsButton.get()), 1);
+        ASSERT_EQ(opener->opened().size(), opened + 1);
+        EXPECT_EQ(opener->opened().back(),
+                  LoadGameSettings(DESKBOUND_TEST_DATA_DIR).creditsAddress);
+        EXPECT_EQ(clicksOf(sound->openButton.get()), 1);
+        EXPECT_TRUE(sound->panel->activeSelf());
+        EXPECT_EQ(clicksOf(sound->musicButton.get()), 1);
+        EXPECT_TRUE(sound->musicMuted());
+        EXPECT_EQ(clicksOf(sound->musicButton.get()), 1);
+        EXPECT_EQ(clicksOf(sound->effectsButton.get()), 1);
+        EXPECT_TRUE(sound->effectsMuted());
+        // Muted effects: the toggle back is pressed unheard, then clicks again.
+        EXPECT_EQ(clicksOf(sound->effectsButton.get()), 1);
+        EXPECT_EQ(clicksOf(sound->closeButton.get()), 1);
+        EXPECT_FALSE(sound->panel->activeSelf());
+    };
+    {
+        SCOPED_TRACE("before the first game");
+        menuButtons();
+    }
+    world().scenes().LoadScene(kGameSceneIndex);
+    StartGame();
+    Frames(4);  // the first interstitial has loaded
+    LoseAtDay(4);
+    Frames(1);
+    auto* overlay = world().FindObjectOfType<AdvertOverlay>();
+    ASSERT_TRUE(overlay && overlay->advertObject->activeSelf());
+    EXPECT_EQ(clicksOf(overlay->closeButton.get()), 1);
+    EXPECT_FALSE(ads->CurrentDisplay());
+    EXPECT_EQ(raised, 0);
+    Press(Hud().gameOverMenuButton.get());
+    EXPECT_EQ(raised, 1);  // the HUD's own button
+    Frames(2);
+    ASSERT_EQ(world().scenes().activeSceneIndex(), kMenuSceneIndex);
+    {
+        SCOPED_TRACE("after a game");
+        menuButtons();
+    }
+    EXPECT_EQ(raised, 1);
 }
 
 }  // namespace

@@ -104,7 +104,26 @@ TEST_F(WindowedAppTest, OpensAtLeastTheAskedContextAndSizesTheScreen) {
     EXPECT_EQ(screen->height(), app_->pixelHeight());
 }
 
-TEST_F(WindowedAppTest, DrawsTheLitOfficeAndReadableText) {
+// Every quality level draws the whole office and the text as readable as the
+// full look does.
+class WindowedAppQualityTest : public WindowedAppTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        WindowedAppTest::SetUp();
+        if (IsSkipped()) return;
+        app_.reset();
+        engine::WindowOptions o;
+        o.width = 640;
+        o.height = 400;
+        o.quality = GetParam();
+        std::string why;
+        app_ = engine::WindowedApp::Open(runtime_, o, &why);
+        ASSERT_TRUE(app_) << why;
+    }
+};
+
+TEST_P(WindowedAppQualityTest, DrawsTheLitOfficeAndReadableText) {
+    EXPECT_EQ(app_->qualityLevel(), GetParam());
     test_office::Build(world(), 4, 3);
     AddLabel("$ 1250");
     RunFrames(3);
@@ -114,7 +133,8 @@ TEST_F(WindowedAppTest, DrawsTheLitOfficeAndReadableText) {
     ASSERT_EQ(px.size(), static_cast<std::size_t>(w) * h * 4);
     // For a person to look at: DESKBOUND_TEST_SHOTS=dir keeps the frame.
     if (const char* dir = std::getenv("DESKBOUND_TEST_SHOTS")) {
-        EXPECT_TRUE(app_->SaveScreenshot(std::string(dir) + "/office.png"));
+        EXPECT_TRUE(app_->SaveScreenshot(std::string(dir) + "/office-" +
+                                         std::to_string(GetParam()) + ".png"));
     }
 
     // The office: many distinct colours in the middle of the screen (floor
@@ -152,6 +172,8 @@ TEST_F(WindowedAppTest, DrawsTheLitOfficeAndReadableText) {
     EXPECT_GT(dark, 4000) << "panel pixels";
     EXPECT_LT(light, dark);
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, WindowedAppQualityTest, ::testing::Values(0, 1, 2, 3));
 
 TEST_F(WindowedAppTest, DrawCallsStayBoundedAndDoNotGrowWithTheOffice) {
     test_office::Build(world(), 3, 2);

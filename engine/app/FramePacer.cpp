@@ -1,0 +1,35 @@
+#include "engine/app/FramePacer.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+// A swap that takes a quarter of a frame or more is waiting for the display.
+constexpr double kBlockingShare = 0.25;
+
+}  // namespace
+
+FramePacer::FramePacer(double periodSeconds)
+    : period_(std::clamp(periodSeconds, 1.0 / 480.0, 1.0 / 15.0)) {}
+
+double FramePacer::AfterPresent(double now, double swapSeconds) {
+    swapPaces_ = swapSeconds >= kBlockingShare * period_;
+    if (swapPaces_) {
+        // The display keeps the time; sleeping too would miss its next refresh.
+        next_ = now + period_;
+        started_ = true;
+        return 0.0;
+    }
+    // Frames are due one period apart, so the rate holds on average even
+    // though each sleep is a little late; after a stall the rhythm starts anew
+    // rather than hurrying to catch up.
+    if (!started_ || next_ < now - period_) next_ = now;
+    started_ = true;
+    const double sleep = std::max(0.0, next_ - now);
+    next_ += period_;
+    return sleep;
+}
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+
+namespace engine {
+
+// Keeps the windowed loop at the display's rate. Where the buffer swap waits
+// for the display (vsync), the swap paces the loop and nothing more is done;
+// where it returns at once (no vsync, a virtual or software display) the loop
+// sleeps until the next frame is due, so that a still menu does not spin the
+// processor. Times are seconds on one steady clock.
+class FramePacer {
+public:
+    // periodSeconds: the display's frame time, clamped to 1/480..1/15.
+    explicit FramePacer(double periodSeconds);
+
+    // After a frame was shown: `now` the clock then, `swapSeconds` how long
+    // the swap took. Returns how long to sleep before the next frame (>= 0).
+    [[nodiscard]] double AfterPresent(double now, double swapSeconds);
+    // Forgets the rhythm (after a pause, or a stall longer than a frame).
+    void Reset() { started_ = false; }
+
+    [[nodiscard]] double period() const { return period_; }
+    // The last frame's swap waited for the display.
+    [[nodiscard]] bool swapPaces() const { return swapPaces_; }
+
+private:
+    double period_;
+    double next_ = 0.0;  // when the next frame is due
+    bool started_ = false;
+    bool swapPaces_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace engine {
+
+// How much a frame costs the graphics driver: soft-shadow taps, the shadow
+// map's size, multisampling and the resolution the 3D scene is drawn at (the
+// UI and its text are always drawn at the full resolution). Level 3 is the
+// full look; level 0 still draws every piece, only without shadows and at
+// half the resolution, for software renderers.
+struct RenderQuality {
+    static constexpr int kLowest = 0;
+    static constexpr int kHighest = 3;
+
+    int level = kHighest;
+    int shadowGrid = 4;         // taps per side of the soft-shadow filter; 0 = no shadows
+    int shadowMapSize = 2048;   // texels per side
+    int samples = 4;            // multisampling, at most; 0 or 1 = none
+    float resolutionScale = 1;  // of the scene, 0.25..1
+
+    // level is clamped to kLowest..kHighest.
+    [[nodiscard]] static RenderQuality ForLevel(int level);
+    // "lowest", "low", "medium", "high" (or their numbers 0..3); nullopt otherwise.
+    [[nodiscard]] static std::optional<int> LevelNamed(std::string_view name);
+    [[nodiscard]] static const char* NameOf(int level);
+};
+
+}  // namespace engine
