@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 BIN := build/release/app/deskbound
 
-.PHONY: play test deps build build-asan bench soak fuzz format clean deps-web web serve-web test-web web-nav-check
+.PHONY: play test deps build build-asan package bench soak fuzz format clean deps-web web serve-web test-web web-nav-check
 
 play: build
 	$(BIN)
@@ -21,6 +21,11 @@ build: deps
 build-asan: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
+
+# The Debian package, in build/release/package/.
+package: build
+	cd build/release && cpack -G DEB -B package
+	@ls build/release/package/deskbound_*.deb
 
 bench: build
 	bash scripts/run-benchmarks.sh

@@ -1,5 +1,6 @@
 #include "app/WindowedRun.h"
 
+#include "app/GameFiles.h"
 #include "app/Players.h"
 
 #include <chrono>
@@ -14,10 +15,12 @@
 #include "game/play/GameSetup.h"
 
 int RunWindowed(const Options& o) {
+    const std::optional<GameFiles> files = LocateGameFiles(o);
+    if (!files) return 2;
     game::GameData data;
     std::optional<game::Script> script;
     try {
-        data = game::LoadGameData(o.dataDir.empty() ? std::string(DESKBOUND_DATA_DIR) : o.dataDir);
+        data = game::LoadGameData(files->dataDir);
         script = LoadScriptOption(o);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "deskbound: %s\n", e.what());
@@ -34,6 +37,7 @@ int RunWindowed(const Options& o) {
     engine::WindowOptions window;
     window.screenshotPath = o.screenshot;
     window.frames = o.frames;
+    window.fontFile = files->fontFile;
     // Chosen from the frame times unless asked for.
     window.quality =
         engine::RenderQuality::LevelNamed(o.quality).value_or(engine::WindowOptions::kAutoQuality);

@@ -59,7 +59,10 @@ int fingerPointer(SDL_FingerID finger) {
     return 1 + static_cast<int>(static_cast<std::uint64_t>(finger) & 0x3fffffff);
 }
 
-std::unique_ptr<FontAtlas> loadFont(std::string* whyNot) {
+std::unique_ptr<FontAtlas> loadFont(const std::string& asked, std::string* whyNot) {
+    if (!asked.empty()) {
+        if (auto atlas = FontAtlas::Load(asked, 1024, nullptr)) return atlas;
+    }
     // The copy beside the binary first, so an installed game does not depend
     // on the build machine's fonts.
     std::string first;
@@ -150,7 +153,7 @@ bool WindowedApp::init(std::string* whyNot) {
     if (!createContext(whyNot)) return false;
 
     std::string why;
-    atlas_ = loadFont(&why);
+    atlas_ = loadFont(options_.fontFile, &why);
     if (!atlas_) {
         if (whyNot) *whyNot = why;
         return false;
