@@ -34,25 +34,27 @@ int RunWindowed(const Options& o) {
     runtime.world().clock().SetTickBase(static_cast<std::uint64_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
 
-    game::GameDevices devices;
-    devices.audio = engine::SdlMixerAudioDevice::OpenOrSilent({});
-    devices.urls = std::make_unique<engine::SystemUrlOpener>();
-    devices.store = std::make_unique<engine::KeyValueStore>(
-        o.storeDir.empty() ? engine::KeyValueStore::DefaultDirectory()
-                           : std::filesystem::path(o.storeDir));
-    game::InstallGame(runtime, data, std::move(devices), /*headless=*/false);
-
-    // A player or a script can drive the window too (demos, screenshots).
-    if (!o.autoplay.empty() || script) {
-        AttachPlayers(runtime.world(), o, seed, std::move(script), nullptr);
-    }
-
     engine::WindowOptions window;
     window.screenshotPath = o.screenshot;
     window.frames = o.frames;
     window.fontFile = files->fontFile;
     // Chosen from the frame times unless asked for.
-    window.quality = engine::RenderQuality::LevelNamed(o.quality).value_or(
-        engine::WindowOptions::kAutoQuality);
-    return engine::RunWindowed(runtime, window);
+    window.quality =
+        engine::RenderQuality::LevelNamed(o.quality).value_or(engine::WindowOptions::kAutoQuality);
+    // The sound and the game come once the window is there: without a
+    // display the run says so in one line, before the sound libraries speak.
+    return engine::RunWindowed(runtime, window, [&] {
+        game::GameDevices devices;
+        devices.audio = engine::SdlMixerAudioDevice::OpenOrSilent({});
+        devices.urls = std::make_unique<engine::SystemUrlOpener>();
+        devices.store = std::make_unique<engine::KeyValueStore>(
+            o.storeDir.empty() ? engine::KeyValueStore::DefaultDirectory()
+                               : std::filesystem::path(o.storeDir));
+        game::InstallGame(runtime, data, std::move(devices), /*headless=*/false);
+
+        // A player or a script can drive the window too (demos, screenshots).
+        if (!o.autoplay.empty() || script) {
+            AttachPlayers(runtime.world(), o, seed, std::move(script), nullptr);
+        }
+    });
 }
