@@ -72,34 +72,9 @@ int RunWindowed(const Options& o) {
     engine::Runtime runtime(seed);
     engine::World& world = runtime.world();
     world.clock().SetTickBase(tickBase);
-
     const std::filesystem::path storeDir = o.storeDir.empty()
                                                ? engine::KeyValueStore::DefaultDirectory()
                                                : std::filesystem::path(o.storeDir);
-    game::GameDevices devices;
-    auto traced =
-        std::make_unique<game::TracedAudioDevice>(engine::SdlMixerAudioDevice::OpenOrSilent({}));
-    game::TracedAudioDevice& audio = *traced;
-    devices.audio = std::move(traced);
-    devices.urls = std::make_unique<engine::SystemUrlOpener>();
-    devices.store = std::make_unique<engine::KeyValueStore>(storeDir);
-    // How this game starts, for a replay to start the same way.
-    engine::InputRecording start;
-    start.version = DESKBOUND_VERSION;
-    start.seed = seed;
-    start.tickBase = tickBase;
-    start.dataDigest = engine::InputRecording::DigestFolder(files->dataDir);
-    start.store = storeLines(*devices.store);
-    game::InstallGame(runtime, data, std::move(devices), /*headless=*/false);
-    // Baked at once rather than on a worker, so when new paths arrive depends
-    // on the frames alone and a replay meets them in the same frame.
-    if (auto* nav = world.GetService<engine::NavSystem>()) nav->SetSynchronousRebuilds(true);
-
-    // The run's own driver always, so the window's world holds what a
-    // replay's does; a player or a script can drive the window too.
-    const Players players = AttachPlayers(world, o, seed, std::move(script), std::move(sink));
-    game::TraceRecorder& recorder = *players.recorder;
-    audio.SetListener([&recorder](std::string_view name) { recorder.RecordSound(name); });
 
     engine::WindowOptions window;
     window.screenshotPath = o.screenshot;
@@ -110,12 +85,39 @@ int RunWindowed(const Options& o) {
         engine::RenderQuality::LevelNamed(o.quality).value_or(engine::WindowOptions::kAutoQuality);
     std::vector<std::filesystem::path> recordings{storeDir / kLastGameFile};
     if (!o.record.empty()) recordings.emplace_back(o.record);
-    int status = 0;
-    {
-        engine::InputRecorder recording(world, std::move(start), std::move(recordings),
-                                        {engine::WindowedApp::kQualityKey});
-        status = engine::RunWindowed(runtime, window);
-    }
+    std::optional<engine::InputRecorder> recording;
+    // The sound and the game come once the window is there: without a
+    // display the run says so in one line, before the sound libraries speak.
+    int status = engine::RunWindowed(runtime, window, [&] {
+        game::GameDevices devices;
+        auto traced = std::make_unique<game::TracedAudioDevice>(
+            engine::SdlMixerAudioDevice::OpenOrSilent({}));
+        game::TracedAudioDevice& audio = *traced;
+        devices.audio = std::move(traced);
+        devices.urls = std::make_unique<engine::SystemUrlOpener>();
+        devices.store = std::make_unique<engine::KeyValueStore>(storeDir);
+        // How this game starts, for a replay to start the same way.
+        engine::InputRecording start;
+        start.version = DESKBOUND_VERSION;
+        start.seed = seed;
+        start.tickBase = tickBase;
+        start.dataDigest = engine::InputRecording::DigestFolder(files->dataDir);
+        start.store = storeLines(*devices.store);
+        game::InstallGame(runtime, data, std::move(devices), /*headless=*/false);
+        // Baked at once rather than on a worker, so when new paths arrive
+        // depends on the frames alone and a replay meets them in the same frame.
+        if (auto* nav = world.GetService<engine::NavSystem>()) nav->SetSynchronousRebuilds(true);
+
+        // The run's own driver always, so the window's world holds what a
+        // replay's does; a player or a script can drive the window too.
+        const Players players = AttachPlayers(world, o, seed, std::move(script), std::move(sink));
+        game::TraceRecorder& recorder = *players.recorder;
+        audio.SetListener([&recorder](std::string_view name) { recorder.RecordSound(name); });
+        recording.emplace(world, std::move(start), std::move(recordings),
+                          std::vector<std::string>{engine::WindowedApp::kQualityKey});
+    });
+    // Finished before the trace closes: its last frame and end line.
+    recording.reset();
     if (traceFile && !traceFile->Close()) {
         std::fprintf(stderr, "deskbound: %s\n", traceFile->error().c_str());
         if (status == 0) status = kExitOutputLost;
