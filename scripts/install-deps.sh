@@ -9,7 +9,7 @@ packages=(
     libsdl2-dev libsdl2-mixer-dev libepoxy-dev
     librecast-dev libglm-dev nlohmann-json3-dev libstb-dev libcli11-dev libfmt-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth libgl1-mesa-dri fonts-dejavu-core
+    xvfb xauth libgl1-mesa-dri mesa-utils fonts-dejavu-core
 )
 
 missing=()
