@@ -47,8 +47,9 @@ int RunWindowed(const Options& o) {
     engine::WindowOptions window;
     window.screenshotPath = o.screenshot;
     window.frames = o.frames;
-    // Chosen from the frame times unless asked for.
-    window.quality = engine::RenderQuality::LevelNamed(o.quality).value_or(
-        engine::WindowOptions::kAutoQuality);
+    // The flag, else the setting; "auto" chooses from the frame times.
+    const std::string& quality = o.quality.empty() ? data.settings.renderQuality : o.quality;
+    window.quality =
+        engine::RenderQuality::LevelNamed(quality).value_or(engine::WindowOptions::kAutoQuality);
     return engine::RunWindowed(runtime, window);
 }

@@ -98,6 +98,7 @@ bool WindowedApp::init(std::string* whyNot) {
     }
     GlRenderer::Options ro;
     ro.dialect = gles_ ? GlProgram::Dialect::Essl300 : GlProgram::Dialect::Glsl330;
+    ro.drawToWindow = true;
     renderer_ = GlRenderer::Create(ro, *atlas_, &why);
     if (!renderer_) {
         if (whyNot) *whyNot = "cannot draw with " + contextDescription_ + ": " + why;
@@ -215,7 +216,13 @@ void WindowedApp::startQuality() {
         autoQuality_ = std::make_unique<AutoQuality>(
             level, RenderQuality::kLowest, RenderQuality::kHighest, std::max(period, 1.0 / 60.0));
     }
-    renderer_->SetQuality(RenderQuality::ForLevel(level));
+    setQuality(level);
+}
+
+void WindowedApp::setQuality(int level) {
+    const RenderQuality q = RenderQuality::ForLevel(level);
+    renderer_->SetQuality(q);
+    pacer_->SetFloor(q.maxFramesPerSecond > 0 ? 1.0 / q.maxFramesPerSecond : 0.0);
 }
 
 int WindowedApp::qualityLevel() const {
@@ -230,7 +237,7 @@ void WindowedApp::paceAndMeasure(std::uint64_t frameStart, std::uint64_t swapSta
         const double work =
             static_cast<double>(frameStart - lastFrameStart_) / frequency - sleptSeconds_;
         if (autoQuality_->OnFrame(work)) {
-            renderer_->SetQuality(RenderQuality::ForLevel(autoQuality_->level()));
+            setQuality(autoQuality_->level());
             if (auto* store = runtime_->world().GetService<KeyValueStore>()) {
                 store->SetInt(kQualityKey, autoQuality_->level());
             }
@@ -446,6 +453,11 @@ int WindowedApp::drawCalls() const {
 }
 
 std::vector<std::uint8_t> WindowedApp::ReadPixels() const {
+    // The same queue drawn again gives the picture the window shows.
+    if (renderer_->drewToWindow()) {
+        renderer_->RenderOffscreen(queue_, pixelWidth_, pixelHeight_,
+                                   runtime_->world().GetService<TextureLibrary>());
+    }
     return renderer_->ReadPixels(pixelWidth_, pixelHeight_);
 }
 
