@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 BIN := build/release/app/deskbound
 
-.PHONY: play test deps build build-asan bench soak fuzz format clean web-nav-check
+.PHONY: play test deps build build-asan bench soak fuzz format clean deps-web web serve-web test-web web-nav-check
 
 play: build
 	$(BIN)
@@ -37,9 +37,31 @@ fuzz: deps
 	cmake --build --preset fuzz -j $(JOBS)
 	FUZZ_SECONDS=$(FUZZ_SECONDS) bash fuzz/run.sh
 
+# The browser build into build/web (Debian's Emscripten, offline), and a
+# local server for it. Its minifier needs Debian's node modules (acorn).
+WEB_DIR := build/web
+WEB_PORT ?= 8080
+deps-web:
+	@bash scripts/install-deps.sh --web
+
+web: deps-web
+	NODE_PATH=/usr/share/nodejs cmake --preset web >/dev/null
+	NODE_PATH=/usr/share/nodejs cmake --build --preset web -j $(JOBS)
+	@echo "web: the page is in $(WEB_DIR)/ (make serve-web to play it)"
+
+serve-web: web
+	@echo "serve-web: open http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops)"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_DIR)
+
+# Plays the built page in headless Chromium (puppeteer-core from npm, at the
+# versions of tests/web/package-lock.json); screenshots go to build/web-test.
+test-web: web
+	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
+	node tests/web/browser_test.mjs $(WEB_DIR) --shots build/web-test
+
 # The browser's navigation back end on its own, in node, against the desktop's
 # figures (needs Debian's emscripten, nodejs and npm).
-web-nav-check:
+web-nav-check: deps
 	bash scripts/web-nav-check.sh
 
 format:

@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/core/OneLine.h"
+#include "engine/core/ParseNumber.h"
 
 namespace {
 
@@ -18,9 +19,7 @@ CLI::Validator FiniteBetween(double min, double max, const std::string& range) {
     return CLI::Validator(
         [=](std::string& text) -> std::string {
             double value = 0;
-            const char* end = text.data() + text.size();
-            const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-            if (ec != std::errc() || ptr != end || !std::isfinite(value) || value < min ||
+            if (!engine::ParseNumber(text, value) || !std::isfinite(value) || value < min ||
                 value > max) {
                 return "must be a number " + range + " (got " + engine::Excerpt(text) + ")";
             }

@@ -6,13 +6,23 @@
 #if DESKBOUND_HAS_WINDOW
 #include "app/WindowedRun.h"
 #endif
+#if DESKBOUND_WEB
+#include <string_view>
+
+#include "app/WebRun.h"
+#endif
 
 int main(int argc, char** argv) {
     GuardStandardStreams();
     Options options;
     if (const std::optional<int> exit = ParseOptions(argc, argv, options)) return *exit;
     if (options.headless) return RunHeadless(options);
-#if DESKBOUND_HAS_WINDOW
+#if DESKBOUND_WEB
+    // The page turns its address's query into these arguments.
+    bool fixedStep = false;
+    for (int i = 1; i < argc; ++i) fixedStep = fixedStep || std::string_view(argv[i]) == "--dt";
+    return RunWeb(options, fixedStep);
+#elif DESKBOUND_HAS_WINDOW
     return RunWindowed(options);
 #else
     std::fprintf(stderr, "deskbound: built without a window; run with --headless\n");

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The one list of system packages Deskbound needs on Debian 12. Idempotent and
-# quick when everything is already there.
+# quick when everything is already there. With --web: what the browser build
+# needs instead.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,13 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth libgl1-mesa-dri mesa-utils fonts-dejavu-core
 )
+# The browser build and its test, only when asked for (make web, make test-web):
+# Emscripten builds offline from its own cache; the test drives Chromium.
+if [[ "${1:-}" == "--web" ]]; then
+    packages=(emscripten nodejs chromium python3)
+    # npm comes with some nodejs builds; Debian's own is a package of its own.
+    command -v npm >/dev/null || packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

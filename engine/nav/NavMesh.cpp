@@ -147,9 +147,11 @@ struct RebuildJob {
     std::atomic<bool> cancel{false};
     std::atomic<bool> finished{false};
     std::thread worker;
-    // Main-thread baking only.
+    // Main-thread baking only: the tiles to bake, and the one under way.
     std::vector<TileTask> tasks;
     size_t nextTask = 0;
+    std::unique_ptr<NavMeshBackend::TileBake> bake;
+    const TileTask* baking = nullptr;
 
     void Run() {
         const std::vector<TileTask> plan = PlanTiles(geometry, built, settings);
@@ -259,19 +261,30 @@ bool NavMesh::Step(int budgetMicroseconds) {
     RebuildJob& job = *m.job;
     bool complete = false;
     if (!job.worker.joinable()) {
-        // Baking here: one tile at least, then another only while one more as
-        // slow as the slowest so far still fits in the budget.
+        // Baking here, a step of a tile at a time: one step at least, then
+        // another only while one as slow as the slowest so far still fits.
         Clock::duration slowest{};
-        while (job.nextTask < job.tasks.size()) {
-            const auto tileStart = Clock::now();
-            TileResult result =
-                BakeTile(*m.backend, job.geometry, job.tasks[job.nextTask++], m.settings);
-            m.Apply(result);
+        while (job.bake || job.nextTask < job.tasks.size()) {
+            const auto stepStart = Clock::now();
+            if (!job.bake) {
+                job.baking = &job.tasks[job.nextTask++];
+                const NavTileCoord tile = KeyTile(job.baking->key);
+                const std::optional<NavTileInput> input =
+                    NavTileInput::Make(job.geometry, job.baking->walkables, job.baking->obstacles,
+                                       tile.x, tile.z, m.settings);
+                if (input) job.bake = m.backend->BeginBake(*input);
+            }
+            if (!job.bake || job.bake->Step()) {
+                TileResult result{job.baking->key, job.baking->hash,
+                                  job.bake ? job.bake->Take() : nullptr};
+                m.Apply(result);
+                job.bake.reset();
+            }
             const auto now = Clock::now();
-            slowest = std::max(slowest, now - tileStart);
+            slowest = std::max(slowest, now - stepStart);
             if (now - start + slowest > budget) break;
         }
-        complete = job.nextTask == job.tasks.size();
+        complete = !job.bake && job.nextTask == job.tasks.size();
     } else {
         // Read before draining: tiles pushed after this may wait for the next frame,
         // but none pushed before it can be missed.

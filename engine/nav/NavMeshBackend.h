@@ -22,6 +22,17 @@ public:
         virtual ~Tile() = default;
     };
 
+    // A tile baked a step at a time, so that a tile's work spreads over frames
+    // where it has to share the main thread. Dropping it unfinished cancels it.
+    class TileBake {
+    public:
+        virtual ~TileBake() = default;
+        // Runs the next step; true once the tile is done.
+        virtual bool Step() = 0;
+        // The finished tile (null: nothing walkable); only once Step said done.
+        [[nodiscard]] virtual std::unique_ptr<Tile> Take() = 0;
+    };
+
     virtual ~NavMeshBackend() = default;
 
     // Whether Bake may run on a worker thread while the main thread queries.
@@ -30,6 +41,9 @@ public:
 
     // Bakes one tile; null when nothing walkable is left of it.
     [[nodiscard]] virtual std::unique_ptr<Tile> Bake(const NavTileInput& input) const = 0;
+    // The same bake in steps, for main-thread rebuilds. By default one step
+    // does it all.
+    [[nodiscard]] virtual std::unique_ptr<TileBake> BeginBake(const NavTileInput& input) const;
 
     // Replaces whatever is at `coord` with `tile` (null removes only). True when
     // `tile` is in the mesh now (always for null); false leaves the place empty.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/vec2.hpp>
 
@@ -27,6 +28,13 @@ public:
         height_ = std::clamp(height, 1, kMaxSide);
     }
 
+    // Pixels per point (a CSS pixel in a browser, a window point on the
+    // desktop): 2 or 3 on a phone. 0.25..16, clamped; NaN reads as 1.
+    void SetPixelRatio(float ratio) {
+        pixelRatio_ = std::isnan(ratio) ? 1.0f : std::clamp(ratio, 0.25f, 16.0f);
+    }
+    [[nodiscard]] float pixelRatio() const { return pixelRatio_; }
+
     [[nodiscard]] int width() const { return width_; }
     [[nodiscard]] int height() const { return height_; }
     [[nodiscard]] glm::vec2 size() const {
@@ -36,6 +44,7 @@ public:
 private:
     int width_ = kDefaultWidth;
     int height_ = kDefaultHeight;
+    float pixelRatio_ = 1.0f;
 };
 
 }  // namespace engine

@@ -39,7 +39,14 @@ float Canvas::scaleFactor() const {
     const glm::vec2 screen = screenSize();
     const float logWidth = std::log2(screen.x / referenceResolution_.x);
     const float logHeight = std::log2(screen.y / referenceResolution_.y);
-    return std::exp2(logWidth + (logHeight - logWidth) * match_);
+    const float fitted = std::exp2(logWidth + (logHeight - logWidth) * match_);
+    if (minPointsPerUnit_ <= 0.0f) return fitted;
+    const Screen* s = world().GetService<Screen>();
+    return std::max(fitted, minPointsPerUnit_ * (s ? s->pixelRatio() : 1.0f));
+}
+
+void Canvas::SetMinimumPointsPerUnit(float points) {
+    minPointsPerUnit_ = std::isnan(points) ? 0.0f : std::clamp(points, 0.0f, 100.0f);
 }
 
 void Canvas::SetWorldCamera(Camera* camera) {

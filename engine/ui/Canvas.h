@@ -53,6 +53,12 @@ public:
     void SetMatchWidthOrHeight(float match);
     // Pixels per canvas unit with ConstantPixelSize; 0.01..100, clamped (NaN reads as 1).
     void SetConstantScaleFactor(float factor);
+    // With ScaleWithScreenSize, a unit is never drawn smaller than this many
+    // points (the Screen's pixel ratio turns them into pixels), so buttons
+    // stay big enough for a finger on a small, dense screen. 0..100,
+    // clamped; 0 (the default, and NaN) sets no floor.
+    void SetMinimumPointsPerUnit(float points);
+    [[nodiscard]] float minimumPointsPerUnit() const { return minPointsPerUnit_; }
 
     // Pixels per canvas unit in screen space; 1 in world space.
     [[nodiscard]] float scaleFactor() const;
@@ -97,6 +103,7 @@ private:
     glm::vec2 referenceResolution_{1080.0f, 1920.0f};
     float match_ = 0.0f;
     float constantScale_ = 1.0f;
+    float minPointsPerUnit_ = 0.0f;
     Ref<Camera> worldCamera_;
     mutable Ref<Camera> foundCamera_;
     SiblingCache<RectTransform> rectTransform_;

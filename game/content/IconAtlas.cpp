@@ -156,6 +156,12 @@ std::vector<Layer> layers(IconAtlas::Icon icon) {
                     {ellipse({-0.3f, 0.22f}, {0.1f, 0.16f}), kInk},
                     {ellipse({0.3f, 0.22f}, {0.1f, 0.16f}), kInk},
                     {arc({0, 0.0f}, 0.5f, 0.09f, 200.0f, 340.0f), kInk}};
+        case I::Uneasy:
+            return {{circle({0, 0}, 0.95f), kGoldDark},
+                    {circle({0, 0}, 0.86f), kFace},
+                    {circle({-0.3f, 0.18f}, 0.11f), kInk},
+                    {circle({0.3f, 0.18f}, 0.11f), kInk},
+                    {segment({-0.34f, -0.38f}, {0.34f, -0.38f}, 0.08f), kInk}};
         case I::Yes:
             return {{segment({-0.6f, 0.0f}, {-0.18f, -0.45f}, 0.17f), kWhite},
                     {segment({-0.18f, -0.45f}, {0.62f, 0.5f}, 0.17f), kWhite}};

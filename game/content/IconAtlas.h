@@ -26,8 +26,9 @@ public:
         Muted,
         Gear,
         Calendar,
+        Uneasy,  // a face with a flat mouth, between Happy and Angry
     };
-    static constexpr int kIconCount = 12;
+    static constexpr int kIconCount = 13;
     static constexpr int kIconPixels = 96;
     static constexpr const char* kTextureId = "look_icons";
 

@@ -8,14 +8,16 @@
 #include <fmt/core.h>
 
 #include "engine/core/OneLine.h"
+#include "engine/core/ParseNumber.h"
 
 namespace game {
 namespace {
 
-constexpr std::array<std::string_view, 12> kScreenButtons = {
+constexpr std::array<std::string_view, 16> kScreenButtons = {
     "play",           "credits",      "how-to-play",         "how-to-play-close",
     "cv-accept",      "cv-reject",    "gameover-play-again", "gameover-menu",
-    "gameover-share", "advert-close", "sound-toggle",        "music-toggle"};
+    "gameover-share", "advert-close", "sound-toggle",        "music-toggle",
+    "pause",          "pause-resume", "pause-sound",         "pause-menu"};
 constexpr std::array<std::string_view, 6> kEmployeeButtons = {"force-work",      "fire",
                                                               "request-accept",  "request-decline",
                                                               "payraise-accept", "holidays-accept"};
@@ -34,9 +36,7 @@ std::vector<std::string_view> words(std::string_view line) {
 
 template <class T>
 bool parseNumber(std::string_view s, T& out) {
-    const char* end = s.data() + s.size();
-    auto [p, ec] = std::from_chars(s.data(), end, out);
-    return ec == std::errc{} && p == end;
+    return engine::ParseNumber(s, out);
 }
 
 }  // namespace

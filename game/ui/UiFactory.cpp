@@ -25,6 +25,7 @@ engine::GameObject& UiFactory::Canvas(engine::World& world, const std::string& n
     canvas.SetScaleMode(engine::Canvas::ScaleMode::ScaleWithScreenSize);
     canvas.SetReferenceResolution(kReferenceResolution);
     canvas.SetMatchWidthOrHeight(0.5f);
+    canvas.SetMinimumPointsPerUnit(kMinimumPointsPerUnit);
     canvas.SetSortingOrder(sortingOrder);
     return go;
 }

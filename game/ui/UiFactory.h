@@ -27,6 +27,9 @@ public:
 
     // Layouts are drawn for a 1920 x 1080 screen and scale with the real one.
     static constexpr glm::vec2 kReferenceResolution{1920.0f, 1080.0f};
+    // The smallest button is 90 units tall; on a phone it must still take a
+    // fingertip, 44 points.
+    static constexpr float kMinimumPointsPerUnit = 44.0f / 90.0f;
 
     // A screen-space canvas root covering the screen. sortingOrder: higher on top.
     static engine::GameObject& Canvas(engine::World& world, const std::string& name,

@@ -77,9 +77,11 @@ function unpackConfig(numbers) {
     return cfg;
 }
 
-// One tile, step for step as the desktop's Recast builder bakes it. Returns the
-// tile's handle, or 0 when nothing walkable is left (or a step failed).
-function bakeTile(configNumbers, verts, tris, areas, walkableTris) {
+// One tile, step for step as the desktop's Recast builder bakes it, yielding
+// between the steps so that a caller can spread it over frames. Returns the
+// tile's handle, or 0 when nothing walkable is left (or a step failed). The
+// inputs are copied before the first yield.
+function* bakeSteps(configNumbers, verts, tris, areas, walkableTris) {
     const cfg = unpackConfig(configNumbers);
     const triCount = areas.length;
     if (!cfg || tris.length !== triCount * 3 || walkableTris < 0 || walkableTris > triCount) {
@@ -101,39 +103,53 @@ function bakeTile(configNumbers, verts, tris, areas, walkableTris) {
         // Floors first, with the usual merge so touching floor pieces stay walkable;
         // obstacles after them with no merge, so that even a low obstacle cuts.
         const passes = [[0, walkableTris, cfg.walkableClimb], [walkableTris, triCount, 0]];
-        for (const [from, to, merge] of passes) {
-            if (to <= from) continue;
+        const passArrays = passes.map(([from, to]) => {
             const triArray = keep(new IntArray(), (a) => a.destroy());
             triArray.copy(tris.subarray(from * 3, to * 3));
             const areaArray = keep(new UnsignedCharArray(), (a) => a.destroy());
             areaArray.copy(areas.subarray(from, to));
+            return [triArray, areaArray];
+        });
+        yield;  // the caller's arrays are not read after this
+        for (let p = 0; p < passes.length; ++p) {
+            const [from, to, merge] = passes[p];
+            if (to <= from) continue;
+            const [triArray, areaArray] = passArrays[p];
             if (!rasterizeTriangles(context, vertArray, vertCount, triArray, areaArray, to - from,
                                     solid, merge)) {
                 return 0;
             }
+            yield;
         }
         filterLedgeSpans(context, cfg.walkableHeight, cfg.walkableClimb, solid);
         filterWalkableLowHeightSpans(context, cfg.walkableHeight, solid);
+        yield;
 
         const chf = keep(allocCompactHeightfield(), freeCompactHeightfield);
         if (!buildCompactHeightfield(context, cfg.walkableHeight, cfg.walkableClimb, solid, chf)) {
             return 0;
         }
+        yield;
         if (!erodeWalkableArea(context, cfg.walkableRadius, chf)) return 0;
+        yield;
         if (!buildDistanceField(context, chf)) return 0;
+        yield;
         if (!buildRegions(context, chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) {
             return 0;
         }
+        yield;
         const contours = keep(allocContourSet(), freeContourSet);
         if (!buildContours(context, chf, cfg.maxSimplificationError, cfg.maxEdgeLen, contours,
                            Recast.RC_CONTOUR_TESS_WALL_EDGES)) {
             return 0;
         }
         if (contours.nconts() === 0) return 0;
+        yield;
         const polyMesh = keep(allocPolyMesh(), freePolyMesh);
         if (!buildPolyMesh(context, contours, cfg.maxVertsPerPoly, polyMesh)) return 0;
         const polyCount = polyMesh.npolys();
         if (polyCount === 0) return 0;
+        yield;
         const detail = keep(allocPolyMeshDetail(), freePolyMeshDetail);
         // Metres, as Recast's own call takes it; the generators' "cells" would
         // round a fine cell's distance down to 0 and break every later build.
@@ -141,6 +157,7 @@ function bakeTile(configNumbers, verts, tris, areas, walkableTris) {
                                  cfg.detailSampleMaxError, detail)) {
             return 0;
         }
+        yield;
         for (let i = 0; i < polyCount; ++i) {
             polyMesh.setFlags(i, polyMesh.areas(i) === cfg.walkArea ? cfg.walkFlag : 0);
         }
@@ -169,6 +186,43 @@ function bakeTile(configNumbers, verts, tris, areas, walkableTris) {
     } finally {
         for (let i = owned.length - 1; i >= 0; --i) owned[i][1](owned[i][0]);
     }
+}
+
+const bakes = new Map();  // handle -> a bakeSteps generator under way
+
+function bakeTile(configNumbers, verts, tris, areas, walkableTris) {
+    const steps = bakeSteps(configNumbers, verts, tris, areas, walkableTris);
+    for (;;) {
+        const step = steps.next();
+        if (step.done) return step.value;
+    }
+}
+
+// Starts a bake, reading the arrays now; bakeStep then runs it a step a call.
+// The bake's handle, or -1 when it ended at once with nothing.
+function bakeBegin(configNumbers, verts, tris, areas, walkableTris) {
+    const steps = bakeSteps(configNumbers, verts, tris, areas, walkableTris);
+    if (steps.next().done) return -1;  // nothing is yielded before the inputs are read
+    return take(bakes, steps);
+}
+
+// 0 while there is more to do; the tile's handle once done; -1 once done with
+// nothing walkable (or for an unknown bake).
+function bakeStep(bake) {
+    const steps = bakes.get(bake);
+    if (!steps) return -1;
+    const step = steps.next();
+    if (!step.done) return 0;
+    bakes.delete(bake);
+    return step.value > 0 ? step.value : -1;
+}
+
+// Drops a bake under way with everything it made.
+function bakeCancel(bake) {
+    const steps = bakes.get(bake);
+    if (!steps) return;
+    bakes.delete(bake);
+    steps.return();
 }
 
 function freeTile(tile) {
@@ -301,6 +355,45 @@ function raycast(mesh, startRef, sx, sy, sz, ex, ey, ez, out) {
     return 1;
 }
 
+// Runs every path of the API once on a throwaway mesh, so that the browser has
+// compiled the package's code before the game needs it: a first call can cost
+// a browser tens of milliseconds, which would land in a frame of play.
+function warmUp() {
+    const verts = [], tris = [], areas = [];
+    const box = (cx, cy, cz, hx, hy, hz, walkable) => {
+        const base = verts.length / 3;
+        for (let i = 0; i < 8; ++i) {
+            verts.push(cx + (i & 1 ? hx : -hx), cy + (i & 2 ? hy : -hy), cz + (i & 4 ? hz : -hz));
+        }
+        const faces = [[2, 6, 7], [2, 7, 3], [0, 1, 5], [0, 5, 4], [0, 4, 6], [0, 6, 2],
+                       [1, 3, 7], [1, 7, 5], [0, 2, 3], [0, 3, 1], [4, 5, 7], [4, 7, 6]];
+        faces.forEach((f, k) => {
+            tris.push(base + f[0], base + f[1], base + f[2]);
+            areas.push(walkable && k < 2 ? 63 : 0);
+        });
+    };
+    box(1, -0.05, 1, 1, 0.05, 1, true);
+    box(1, 0.5, 1, 0.2, 0.5, 0.2, false);
+    // A 2 m tile of 0.1 m cells, agent 0.2 m: small, but every step runs.
+    const config = new Float32Array([0.1, 0.1, 45, 18, 2, 2, 0, 1.3, 4, 16, 6, 20, 5, 30, 30,
+                                     0.3, 0.05, -0.5, -0.2, -0.5, 2.5, 1.1, 2.5, 1.8, 0.2, 0.2,
+                                     0, 0, 63, 1]);
+    const mesh = createMesh(0, 0, 0, 2, 4, 1 << 14, 512, 64);
+    const bake = bakeBegin(config, new Float32Array(verts), new Int32Array(tris),
+                           new Uint8Array(areas), 2);
+    let tile = 0;
+    while (bake > 0 && (tile = bakeStep(bake)) === 0) { /* every step */ }
+    swapTile(mesh, 0, 0, tile > 0 ? tile : 0);
+    const a = new Float32Array(3), b = new Float32Array(3);
+    const from = findNearest(mesh, 0.3, 0, 0.3, 0.5, 1, 0.5, a);
+    const to = findNearest(mesh, 1.7, 0, 1.7, 0.5, 1, 0.5, b);
+    findPath(mesh, from, a[0], a[1], a[2], to, b[0], b[1], b[2], new Float32Array(3 * 65),
+             new Int32Array(1));
+    raycast(mesh, from, a[0], a[1], a[2], b[0], b[1], b[2], new Float32Array(4));
+    swapTile(mesh, 0, 0, 0);
+    destroyMesh(mesh);
+}
+
 let loading = null;
 
 // Loads the package and publishes the API as globalThis.DeskboundNav; call it,
@@ -311,13 +404,39 @@ export function load(moduleOptions = {}) {
     loading ??= (async () => {
         await init(() => createRecastModule(moduleOptions));
         context = new RecastBuildContext(false);
+        warmUp();
+        // A call that throws (the package aborted, say, out of memory) must not
+        // take the game down with it: it reports once, and from then on every
+        // call answers "nothing", so agents keep the mesh they have.
+        let broken = null;
+        const guard = (f, failed) => (...args) => {
+            if (broken) return failed;
+            try {
+                return f(...args);
+            } catch (e) {
+                broken = e;
+                console.error(`navigation stopped: ${e}`);
+                return failed;
+            }
+        };
         const api = {
             version: 1,
             configFields: CONFIG_FIELDS.length,
-            createMesh, destroyMesh, bakeTile, freeTile, swapTile, tileCount,
-            findNearest, findPath, raycast,
+            createMesh: guard(createMesh, 0),
+            destroyMesh: guard(destroyMesh, undefined),
+            bakeTile: guard(bakeTile, 0),
+            bakeBegin: guard(bakeBegin, -1),
+            bakeStep: guard(bakeStep, -1),
+            bakeCancel: guard(bakeCancel, undefined),
+            freeTile: guard(freeTile, undefined),
+            swapTile: guard(swapTile, 0),
+            tileCount: guard(tileCount, 0),
+            findNearest: guard(findNearest, 0),
+            findPath: guard(findPath, 0),
+            raycast: guard(raycast, 0),
             // For tests: how many handles are alive, so a leak shows.
-            liveHandles: () => ({ meshes: meshes.size, tiles: tiles.size }),
+            liveHandles: () => ({ meshes: meshes.size, tiles: tiles.size, bakes: bakes.size }),
+            failure: () => (broken ? String(broken) : null),
         };
         globalThis.DeskboundNav = api;
         return api;

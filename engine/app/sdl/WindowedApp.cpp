@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include "engine/app/Runtime.h"
@@ -20,6 +21,7 @@
 #include "engine/render/TextureLibrary.h"
 #include "engine/render/gl/FontAtlas.h"
 #include "engine/render/gl/GlRenderer.h"
+#include "engine/ui/KeyRouter.h"
 #include "engine/ui/PointerRouter.h"
 
 #ifndef DESKBOUND_FONT_FILE
@@ -33,6 +35,25 @@ namespace {
 constexpr int kMousePointer = 0;
 
 // Touch fingers get ids of their own, clear of the mouse and of scripted presses.
+std::optional<KeyRouter::Key> gameKey(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:  // a phone's back button
+            return KeyRouter::Key::Escape;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return KeyRouter::Key::Enter;
+        case SDLK_BACKSPACE:
+            return KeyRouter::Key::Backspace;
+        case SDLK_SPACE:
+            return KeyRouter::Key::Space;
+        case SDLK_p:
+            return KeyRouter::Key::P;
+        default:
+            return std::nullopt;
+    }
+}
+
 int fingerPointer(SDL_FingerID finger) {
     return 1 + static_cast<int>(static_cast<std::uint64_t>(finger) & 0x3fffffff);
 }
@@ -111,6 +132,7 @@ bool WindowedApp::init(std::string* whyNot) {
     if (!world.GetService<Screen>()) world.SetService(std::make_unique<Screen>());
     if (!world.GetService<PointerRouter>())
         world.SetService(std::make_unique<PointerRouter>(world));
+    if (!world.GetService<KeyRouter>()) world.SetService(std::make_unique<KeyRouter>());
     // Where scenes put the pictures they paint in code; before the first
     // scene is built, so its builders find it.
     if (!world.GetService<TextureLibrary>()) world.SetService(std::make_unique<TextureLibrary>());
@@ -118,6 +140,7 @@ bool WindowedApp::init(std::string* whyNot) {
     // The hooks find the router anew each frame, so a replaced one is used.
     runtime_->SetInputHook([&world] {
         if (auto* r = world.GetService<PointerRouter>()) r->ProcessInput();
+        if (auto* k = world.GetService<KeyRouter>()) k->ProcessInput();
     });
     // The sound device keeps time with the frame, after the drawing.
     runtime_->SetRenderHook([this, &world] {
@@ -274,6 +297,7 @@ void WindowedApp::updatePixelSize() {
     windowHeight_ = std::max(windowHeight_, 1);
     if (auto* screen = runtime_->world().GetService<Screen>()) {
         screen->SetSize(pixelWidth_, pixelHeight_);
+        screen->SetPixelRatio(static_cast<float>(pixelWidth_) / static_cast<float>(windowWidth_));
     }
 }
 
@@ -371,7 +395,11 @@ void WindowedApp::HandleEvent(const SDL_Event& e) {
             }
             break;
         case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+            if (e.key.repeat) break;
+            if (auto key = gameKey(e.key.keysym.sym)) {
+                if (auto* keys = runtime_->world().GetService<KeyRouter>()) keys->Press(*key);
+            }
+            if (e.key.keysym.sym == SDLK_F11) {
                 const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
                                   SDL_WINDOW_FULLSCREEN_DESKTOP;
                 SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -418,7 +446,16 @@ bool WindowedApp::Step() {
     while (SDL_PollEvent(&e)) HandleEvent(e);
     if (closed_) return false;
     if (paused()) {
-        if (!wasPaused_) setPaused(true);
+        if (!wasPaused_) {
+            setPaused(true);
+            // One still frame, so the game can put up its pause screen before
+            // nothing runs any more.
+            if (auto* keys = runtime_->world().GetService<KeyRouter>()) {
+                keys->Press(KeyRouter::Key::Pause);
+                runtime_->RunFrame(0.0);
+                present();
+            }
+        }
         // Nothing runs in the background; sleep until something happens.
         if (SDL_WaitEventTimeout(&e, 100)) HandleEvent(e);
         if (closed_) return false;

@@ -39,6 +39,24 @@ EM_JS(int, deskbound_nav_bake_tile, (const float* config, int configCount, const
         HEAPU8.subarray(areas, areas + triCount), walkableTris);
 });
 
+EM_JS(int, deskbound_nav_bake_begin, (const float* config, int configCount, const float* verts,
+                                      int vertFloats, const int* tris, const unsigned char* areas,
+                                      int triCount, int walkableTris), {
+    return globalThis.DeskboundNav.bakeBegin(
+        HEAPF32.subarray(config >> 2, (config >> 2) + configCount),
+        HEAPF32.subarray(verts >> 2, (verts >> 2) + vertFloats),
+        HEAP32.subarray(tris >> 2, (tris >> 2) + triCount * 3),
+        HEAPU8.subarray(areas, areas + triCount), walkableTris);
+});
+
+EM_JS(int, deskbound_nav_bake_step, (int bake), {
+    return globalThis.DeskboundNav.bakeStep(bake);
+});
+
+EM_JS(void, deskbound_nav_bake_cancel, (int bake), {
+    globalThis.DeskboundNav.bakeCancel(bake);
+});
+
 EM_JS(void, deskbound_nav_free_tile, (int tile), {
     globalThis.DeskboundNav.freeTile(tile);
 });
@@ -90,6 +108,31 @@ public:
     WebTile(const WebTile&) = delete;
     WebTile& operator=(const WebTile&) = delete;
     int handle;
+};
+
+// A bake under way in the bridge, one Recast step per Step.
+class WebTileBake final : public NavMeshBackend::TileBake {
+public:
+    explicit WebTileBake(int handle) : handle_(handle) {}
+    ~WebTileBake() override {
+        if (handle_ > 0) deskbound_nav_bake_cancel(handle_);
+    }
+    WebTileBake(const WebTileBake&) = delete;
+    WebTileBake& operator=(const WebTileBake&) = delete;
+
+    bool Step() override {
+        if (handle_ <= 0) return true;
+        const int result = deskbound_nav_bake_step(handle_);
+        if (result == 0) return false;
+        handle_ = 0;
+        if (result > 0) tile_ = std::make_unique<WebTile>(result);
+        return true;
+    }
+    std::unique_ptr<NavMeshBackend::Tile> Take() override { return std::move(tile_); }
+
+private:
+    int handle_;  // > 0 while under way
+    std::unique_ptr<NavMeshBackend::Tile> tile_;
 };
 
 // The configuration in the bridge's order (its CONFIG_FIELDS); every count is a
@@ -165,6 +208,15 @@ std::unique_ptr<NavMeshBackend::Tile> WebNavMeshBackend::Bake(const NavTileInput
         in.tris.data(), in.areas.data(), static_cast<int>(in.areas.size()), in.walkableTris);
     if (handle <= 0) return nullptr;
     return std::make_unique<WebTile>(handle);
+}
+
+std::unique_ptr<NavMeshBackend::TileBake> WebNavMeshBackend::BeginBake(
+    const NavTileInput& in) const {
+    const std::array<float, kConfigFields> config = PackConfig(in);
+    const int handle = deskbound_nav_bake_begin(
+        config.data(), kConfigFields, in.verts.data(), static_cast<int>(in.verts.size()),
+        in.tris.data(), in.areas.data(), static_cast<int>(in.areas.size()), in.walkableTris);
+    return std::make_unique<WebTileBake>(handle);
 }
 
 bool WebNavMeshBackend::Swap(NavTileCoord coord, std::unique_ptr<Tile> tile) {

@@ -9,8 +9,8 @@ namespace engine {
 // The browser's navigation: Recast/Detour from npm's wasm package, reached
 // through the page's bridge (web/nav/deskbound-nav.mjs) with EM_JS calls. The
 // package runs in its own wasm instance, so tiles and queries cross as numbers
-// and copied arrays. Bakes on the main thread (the page has no threads); the
-// tile steps are the desktop's, one for one.
+// and copied arrays. Bakes on the main thread (the page has no threads), a
+// Recast step at a time; the steps are the desktop's, one for one.
 class WebNavMeshBackend final : public NavMeshBackend {
 public:
     // Throws std::runtime_error when the page has not loaded the bridge, and
@@ -22,6 +22,8 @@ public:
 
     [[nodiscard]] bool BakesOffThread() const override { return false; }
     [[nodiscard]] std::unique_ptr<Tile> Bake(const NavTileInput& input) const override;
+    // One Recast step per Step, so a frame spends about a step, not a tile.
+    [[nodiscard]] std::unique_ptr<TileBake> BeginBake(const NavTileInput& input) const override;
     bool Swap(NavTileCoord coord, std::unique_ptr<Tile> tile) override;
     [[nodiscard]] int TileCount() const override;
 

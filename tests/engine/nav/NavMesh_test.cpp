@@ -145,15 +145,22 @@ TEST(NavMesh, ExpansionRebuildsOnlyTheTilesTouchingTheNewRing) {
     EXPECT_EQ(mesh.Generation(), generation + 2);
 }
 
-// The platform's back end, but baking on the main thread as the browser's does.
+// The platform's back end, but baking on the main thread as the browser's does,
+// each tile in kSteps steps.
 class MainThreadBaking final : public engine::NavMeshBackend {
 public:
+    static constexpr int kSteps = 3;
+
     explicit MainThreadBaking(const NavMeshBuildSettings& s)
         : inner_(engine::MakeNavMeshBackend(s)) {}
     bool BakesOffThread() const override { return false; }
     std::unique_ptr<Tile> Bake(const engine::NavTileInput& in) const override {
         ++bakes;
         return inner_->Bake(in);
+    }
+    std::unique_ptr<TileBake> BeginBake(const engine::NavTileInput& in) const override {
+        ++begun;
+        return std::make_unique<SteppedBake>(*this, in);
     }
     bool Swap(engine::NavTileCoord c, std::unique_ptr<Tile> t) override {
         return inner_->Swap(c, std::move(t));
@@ -170,8 +177,26 @@ public:
         return inner_->Raycast(a, b);
     }
     mutable int bakes = 0;
+    mutable int begun = 0;
 
 private:
+    class SteppedBake final : public TileBake {
+    public:
+        SteppedBake(const MainThreadBaking& owner, const engine::NavTileInput& in)
+            : owner_(owner), input_(in) {}
+        bool Step() override {
+            if (++steps_ == kSteps) tile_ = owner_.Bake(input_);
+            return steps_ >= kSteps;
+        }
+        std::unique_ptr<Tile> Take() override { return std::move(tile_); }
+
+    private:
+        const MainThreadBaking& owner_;
+        engine::NavTileInput input_;
+        std::unique_ptr<Tile> tile_;
+        int steps_ = 0;
+    };
+
     std::unique_ptr<engine::NavMeshBackend> inner_;
 };
 
@@ -194,24 +219,31 @@ TEST(NavMesh, IncrementalAndTimeSlicedRebuildsMatchAFreshBake) {
                    : std::make_unique<NavMesh>(NavMeshBuildSettings{}, std::move(backend));
         NavMesh& sliced = *made;
         sliced.Rebuild(BuildOfficeLayout(7).geometry);
-        const int bakesBefore = counter.bakes;
+        const int bakesBefore = counter.begun;
         const std::uint64_t generation = sliced.Generation();
         sliced.BeginRebuild(office.geometry);
         EXPECT_TRUE(sliced.IsRebuilding());
         if (!worker) {
-            EXPECT_EQ(counter.bakes, bakesBefore) << "nothing is baked before a Step";
+            EXPECT_EQ(counter.begun, bakesBefore) << "nothing is baked before a Step";
         }
         int frames = 0;
+        int steps = 0;
         while (sliced.Step(0)) {
+            ++steps;
             EXPECT_EQ(sliced.Generation(), generation);  // counts only a completed rebuild
-            // With no budget each frame bakes one tile, so no frame bakes the whole ring.
-            if (!worker) {
-                EXPECT_EQ(sliced.LastRebuildTiles().size(), size_t(frames + 1));
-            }
             ASSERT_LT(++frames, 20000);
             if (worker) std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
+        ++steps;
         EXPECT_GE(frames, 1);
+        if (!worker) {
+            // With no budget each frame runs one step of one tile, so no frame
+            // bakes even a whole tile; a tile with no floor left takes one step.
+            const int tiles = static_cast<int>(sliced.LastRebuildTiles().size());
+            const int begun = counter.begun - bakesBefore;
+            EXPECT_GT(begun, 0);
+            EXPECT_EQ(steps, MainThreadBaking::kSteps * begun + (tiles - begun));
+        }
         EXPECT_FALSE(sliced.IsRebuilding());
         EXPECT_EQ(sliced.Generation(), generation + 1);
         EXPECT_EQ(sliced.LastRebuildTiles().size(), incremental.LastRebuildTiles().size());

@@ -123,3 +123,35 @@ TEST(Layout, ConstantPixelSizeAndElementsOutsideACanvas) {
 }
 
 }  // namespace
+
+// A floor in points keeps a landscape layout's buttons finger-sized on a
+// dense portrait phone, and leaves screens that already draw it larger alone.
+TEST(Layout, MinimumPointsPerUnitFloorsTheScaleOnDenseSmallScreens) {
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        float pixelRatio;
+        float scale;
+    };
+    const float floor = 44.0f / 90.0f;
+    const Case cases[] = {
+        {"phone portrait, 3 px a point", 1170, 2532, 3.0f, 3.0f * floor},
+        {"reference desktop", 1920, 1080, 1.0f, 1.0f},
+        {"high-DPI laptop", 2560, 1440, 2.0f, 2560.0f / 1920.0f},
+        {"bad ratio reads as 1", 640, 360, std::nanf(""), floor},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiScene ui(c.width, c.height);
+        ui.screen->SetPixelRatio(c.pixelRatio);
+        Canvas& canvas = ui.MakeCanvas();
+        canvas.SetScaleMode(Canvas::ScaleMode::ScaleWithScreenSize);
+        canvas.SetReferenceResolution({1920, 1080});
+        canvas.SetMatchWidthOrHeight(0.5f);
+        canvas.SetMinimumPointsPerUnit(floor);
+        EXPECT_NEAR(canvas.scaleFactor(), c.scale, 1e-3f);
+        RectTransform& button = ui.MakeElement(canvas.gameObject(), "Button", {0, 0}, {200, 90});
+        EXPECT_GE(button.screenRect().height / ui.screen->pixelRatio(), 44.0f - 1e-3f);
+    }
+}

@@ -14,6 +14,7 @@
 #include "engine/core/MemoryFileSystem.h"
 #include "engine/core/RecordingUrlOpener.h"
 #include "engine/scene/World.h"
+#include "engine/ui/KeyRouter.h"
 #include "engine/ui/PointerRouter.h"
 #include "game/content/GameContent.h"
 #include "game/content/GameScene.h"
@@ -72,7 +73,11 @@ protected:
             world().SetService<engine::UrlOpener>(std::make_unique<engine::RecordingUrlOpener>()));
         store = &world().SetService(std::make_unique<engine::KeyValueStore>("/store", files));
         router = &world().SetService(std::make_unique<engine::PointerRouter>(world()));
-        runtime.SetInputHook([this] { router->ProcessInput(); });
+        keys = &world().SetService(std::make_unique<engine::KeyRouter>());
+        runtime.SetInputHook([this] {
+            router->ProcessInput();
+            keys->ProcessInput();
+        });
         // The app's frame loop advances the device; sounds end on the frame clock.
         runtime.SetRenderHook([this] { audio->Update(world().clock().deltaTime()); });
         engine::LocalAdService::Options ads;
@@ -155,6 +160,7 @@ protected:
     engine::RecordingUrlOpener* opener = nullptr;
     engine::KeyValueStore* store = nullptr;
     engine::PointerRouter* router = nullptr;
+    engine::KeyRouter* keys = nullptr;
     engine::LocalAdService* ads = nullptr;
 
 private:

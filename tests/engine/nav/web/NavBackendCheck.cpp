@@ -15,7 +15,6 @@
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
 #include <string>
-#include <thread>
 
 #include "engine/nav/NavCrowd.h"
 #include "engine/nav/NavMesh.h"
@@ -45,6 +44,14 @@ void Check(bool ok, const std::string& what) {
 
 void Figure(const std::string& name, double value) {
     std::printf("figure %s %.4f\n", name.c_str(), value);
+}
+
+// A frame's worth of waiting for a worker, where the back end has one. Spins:
+// sleeping hangs on a browser's main thread without threads.
+void WaitAMoment() {
+    const auto until = Clock::now() + std::chrono::milliseconds(1);
+    while (Clock::now() < until) {
+    }
 }
 
 double Ms(Clock::duration d) {
@@ -134,14 +141,15 @@ void RebuildAfterExpansion() {
     auto slice = Clock::now();
     mesh.BeginRebuild(office.geometry);
     double longest = Ms(Clock::now() - slice);
+    std::vector<double> slices;
     int frames = 0;
     const auto giveUp = Clock::now() + std::chrono::seconds(20);
     while (mesh.IsRebuilding() && Clock::now() < giveUp) {
-        // A frame's worth of time for a worker, where the back end has one.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        WaitAMoment();
         slice = Clock::now();
         mesh.Step(2000);
-        longest = std::max(longest, Ms(Clock::now() - slice));
+        slices.push_back(Ms(Clock::now() - slice));
+        longest = std::max(longest, slices.back());
         crowd.Update(kDt);
         ++frames;
         if (mesh.IsRebuilding())
@@ -156,8 +164,9 @@ void RebuildAfterExpansion() {
     Check(mesh.TileCount() >= tilesBefore, "the grown office keeps its tiles");
     Figure("expansion.tiles_rebuilt", static_cast<double>(rebuilt));
     Figure("expansion.tiles", mesh.TileCount());
-    std::printf("timing expansion.frames %d longest_step_ms %.2f per_tile_ms %.2f\n", frames,
-                longest, longest / std::max<double>(1.0, std::ceil(double(rebuilt) / frames)));
+    std::sort(slices.begin(), slices.end());
+    std::printf("timing expansion.frames %d median_step_ms %.2f longest_step_ms %.2f\n", frames,
+                slices.empty() ? 0.0 : slices[slices.size() / 2], longest);
 
     for (size_t i = firstNew; i < office.workSpots.size(); ++i) {
         const engine::NavPath path = mesh.FindPath(office.door, office.workSpots[i]);
@@ -171,6 +180,30 @@ void RebuildAfterExpansion() {
         ++more;
     }
     Check(Arrived(crowd, id), "a walker on its way through the rebuild arrives");
+}
+
+// A rebuild asked for while another is under way, even mid-tile, replaces it:
+// only the second office is left, and nothing of the first stays behind.
+void ReplacedRebuild() {
+    NavMesh mesh;
+    mesh.BeginRebuild(BuildOfficeLayout(10).geometry);
+    mesh.Step(0);
+    const OfficeLayout small = BuildOfficeLayout(3);
+    mesh.BeginRebuild(small.geometry);
+    int frames = 0;
+    const auto giveUp = Clock::now() + std::chrono::seconds(20);
+    while (mesh.IsRebuilding() && Clock::now() < giveUp) {
+        WaitAMoment();
+        mesh.Step(0);  // no budget: the least a frame can do
+        ++frames;
+    }
+    Check(!mesh.IsRebuilding(), "the second rebuild completes");
+    Check(mesh.FindPath(small.door, small.workSpots.back()).status == NavPathStatus::Complete,
+          "the second office is walkable");
+    Check(!mesh.FindNearest({8.0f, 0.0f, 8.0f}).has_value(), "the first office is gone");
+    Figure("replaced.tiles", mesh.TileCount());
+    std::printf("timing replaced.tiles_rebuilt %zu frames_at_zero_budget %d\n",
+                mesh.LastRebuildTiles().size(), frames);
 }
 
 // A box dropped on open floor is cut out with the agent's radius around it:
@@ -259,6 +292,7 @@ int main() {
         PathsToEverySpot();
         WalkAndArrive();
         RebuildAfterExpansion();
+        ReplacedRebuild();
         ObstaclesAreWalkedAround();
         PartialPaths();
         QueryTiming();
