@@ -88,6 +88,20 @@ def play(binary, env, frames, quality, store):
             "cpu_seconds_a_frame": cpu / frames, "chosen_level": chosen}
 
 
+def start_up(binary, env, store, runs=5):
+    """Seconds from process start until one menu frame was shown and the
+    process has ended again: an upper bound of the time to the first frame.
+    The best of a few runs, so the disk cache is warm."""
+    best = None
+    for _ in range(runs):
+        t0 = time.monotonic()
+        subprocess.run([binary, "--frames", "1", "--store-dir", store], env=env,
+                       capture_output=True, timeout=60)
+        took = time.monotonic() - t0
+        best = took if best is None else min(best, took)
+    return best
+
+
 def idle_menu(binary, env, store):
     """Cores the menu uses when nobody touches it, after start-up."""
     proc = subprocess.Popen([binary, "--store-dir", store], env=env,
@@ -122,7 +136,7 @@ def main():
 
     xvfb, display = start_xvfb()
     env = dict(os.environ, DISPLAY=display, LIBGL_ALWAYS_SOFTWARE="1",
-               SDL_AUDIODRIVER="dummy", LP_NUM_THREADS=os.environ.get("LP_NUM_THREADS", "4"))
+               LP_NUM_THREADS=os.environ.get("LP_NUM_THREADS", "4"))
     env.pop("WAYLAND_DISPLAY", None)
     runs, results = [], {}
     try:
@@ -134,6 +148,7 @@ def main():
                 runs.append(play(a.binary, env, a.frames, q, store))
             # The menu as a returning player finds it: the level remembered.
             cores = idle_menu(a.binary, env, os.path.join(tmp, "auto"))
+            startup = start_up(a.binary, env, os.path.join(tmp, "auto"))
         after = gears(env)
     finally:
         xvfb.terminate()
@@ -145,7 +160,8 @@ def main():
         r["share_of_glxgears"] = r["fps"] / reference if reference else None
     auto = runs[0]
     results = {"size": SIZE, "lp_num_threads": env["LP_NUM_THREADS"], "glxgears_before": before,
-               "glxgears_after": after, "runs": runs, "idle_menu_cores": cores}
+               "glxgears_after": after, "runs": runs, "idle_menu_cores": cores,
+               "start_up_seconds": startup}
     if a.json:
         with open(a.json, "w") as f:
             json.dump(results, f, indent=1)
@@ -181,7 +197,10 @@ def main():
         f"({'meets' if ok_fps else '**misses**'}); {share(auto)} of glxgears against at least "
         f"{100 * TARGET_SHARE:.0f} % ({'meets' if ok_share else '**misses**'}). The menu left idle "
         f"for {IDLE_SECONDS:.0f} s used {cores:.2f} cores against at most {IDLE_MAX_CORES:.0f} "
-        f"({'meets' if ok_idle else '**misses**'}).",
+        f"({'meets' if ok_idle else '**misses**'}). From process start to one menu frame shown "
+        f"and the process ended again (an upper bound of the time to the first frame, best of "
+        f"5): {1000 * startup:.0f} ms against at most 300 "
+        f"({'meets' if startup <= 0.3 else '**misses**'}).",
     ]
     print("\n".join(lines))
     return 0
