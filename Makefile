@@ -60,13 +60,13 @@ serve-web: web
 
 # Plays the built page in headless Chromium (puppeteer-core from npm, at the
 # versions of tests/web/package-lock.json); screenshots go to build/web-test.
-test-web: web
+test-web: web web-nav-check
 	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
 	node tests/web/browser_test.mjs $(WEB_DIR) --shots build/web-test
 
-# The browser's navigation back end on its own, in node, against the desktop's
-# figures (needs Debian's emscripten, nodejs and npm).
-web-nav-check: deps
+# The browser's navigation back end on its own, in node and in headless
+# Chromium, against the desktop's figures.
+web-nav-check: deps deps-web
 	bash scripts/web-nav-check.sh
 
 format:
