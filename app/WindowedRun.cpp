@@ -11,6 +11,7 @@
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/SystemUrlOpener.h"
 #include "engine/render/RenderQuality.h"
+#include "game/content/WindowIcon.h"
 #include "game/play/GameSetup.h"
 
 int RunWindowed(const Options& o) {
@@ -46,9 +47,11 @@ int RunWindowed(const Options& o) {
 
     engine::WindowOptions window;
     window.screenshotPath = o.screenshot;
+    window.iconSize = game::WindowIcon::kSize;
+    window.iconRgba = game::WindowIcon::Paint(window.iconSize);
     window.frames = o.frames;
     // Chosen from the frame times unless asked for.
-    window.quality = engine::RenderQuality::LevelNamed(o.quality).value_or(
-        engine::WindowOptions::kAutoQuality);
+    window.quality =
+        engine::RenderQuality::LevelNamed(o.quality).value_or(engine::WindowOptions::kAutoQuality);
     return engine::RunWindowed(runtime, window);
 }

@@ -83,6 +83,7 @@ private:
     bool init(std::string* whyNot);
     bool createContext(std::string* whyNot);
     void updatePixelSize();
+    void setIcon();
     void renderScene();
     void present();
     void setPaused(bool paused);
