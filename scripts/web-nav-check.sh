@@ -39,10 +39,18 @@ cd "$root"
 # Debian's emscripten needs node's acorn for optimised links.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 emflags=(-std=c++20 -O2 -fexceptions -Wall -Wextra -Wpedantic -DFMT_HEADER_ONLY "${defines[@]}"
-         -I"$root" -isystem "$inc" -sMODULARIZE=1 -sEXPORT_NAME=createNavCheck -sEXIT_RUNTIME=1
-         -sALLOW_MEMORY_GROWTH=1)
-web_sources=("${common_sources[@]}" engine/nav/web/WebNavMeshBackend.cpp)
-em++ "${emflags[@]}" "${web_sources[@]}" -sENVIRONMENT=node -o "$out/nav-check.cjs"
+         -I"$root" -isystem "$inc")
+linkflags=(-O2 -fexceptions -sMODULARIZE=1 -sEXPORT_NAME=createNavCheck -sEXIT_RUNTIME=1
+           -sALLOW_MEMORY_GROWTH=1)
+# Compiled once, linked for node and for the page.
+objects=()
+mkdir -p "$out/obj"
+for src in "${common_sources[@]}" engine/nav/web/WebNavMeshBackend.cpp; do
+    obj="$out/obj/$(basename "${src%.cpp}").o"
+    em++ "${emflags[@]}" -c "$src" -o "$obj"
+    objects+=("$obj")
+done
+em++ "${linkflags[@]}" "${objects[@]}" -sENVIRONMENT=node -o "$out/nav-check.cjs"
 
 g++ -std=c++20 -O2 -Wall -Wextra -Wpedantic "${defines[@]}" -I"$root" \
     "${common_sources[@]}" engine/nav/recast/*.cpp -lRecast -lDetour -lfmt -pthread \
@@ -59,7 +67,7 @@ if command -v chromium >/dev/null; then
     page="$out/page"
     rm -rf "$page"
     mkdir -p "$page"
-    em++ "${emflags[@]}" "${web_sources[@]}" -sENVIRONMENT=web -sEXPORT_ES6=1 \
+    em++ "${linkflags[@]}" "${objects[@]}" -sENVIRONMENT=web -sEXPORT_ES6=1 \
         -o "$page/nav-check.mjs"
     bash "$root/scripts/stage-web-nav.sh" "$page"
     cp "$root/web/nav/check.html" "$page/"

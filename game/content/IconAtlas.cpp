@@ -212,9 +212,8 @@ std::vector<Layer> layers(IconAtlas::Icon icon) {
 
 // Straight (not premultiplied) alpha over what is painted so far; a fully
 // transparent layer cuts a hole.
-void paint(std::vector<std::uint8_t>& rgba, int width, int column, int row,
+void paint(std::vector<std::uint8_t>& rgba, int width, int column, int row, int n,
            const std::vector<Layer>& icon) {
-    const int n = IconAtlas::kIconPixels;
     const float pixel = 2.0f / static_cast<float>(n);
     for (int y = 0; y < n; ++y) {
         for (int x = 0; x < n; ++x) {
@@ -259,9 +258,17 @@ void IconAtlas::Install(engine::World& world) {
     const int height = kRows * kIconPixels;
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width * height) * 4, 0);
     for (int i = 0; i < kIconCount; ++i) {
-        paint(rgba, width, i % kColumns, i / kColumns, layers(static_cast<Icon>(i)));
+        paint(rgba, width, i % kColumns, i / kColumns, kIconPixels, layers(static_cast<Icon>(i)));
     }
     library->Set(kTextureId, width, height, std::move(rgba));
+}
+
+std::vector<std::uint8_t> IconAtlas::Paint(Icon icon, int pixels) {
+    const int n = std::clamp(pixels, 1, 4096);
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(n) * static_cast<std::size_t>(n) * 4,
+                                   0);
+    paint(rgba, n, 0, 0, n, layers(icon));
+    return rgba;
 }
 
 std::shared_ptr<const engine::Sprite> IconAtlas::Sprite(Icon icon) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace engine {
 class Sprite;
@@ -38,6 +40,9 @@ public:
     // without a library (headless runs).
     static void Install(engine::World& world);
     [[nodiscard]] static std::shared_ptr<const engine::Sprite> Sprite(Icon icon);
+    // One icon alone at any size (pixels: 1..4096, clamped), RGBA bytes, top
+    // row first, transparent around it.
+    [[nodiscard]] static std::vector<std::uint8_t> Paint(Icon icon, int pixels);
 };
 
 }  // namespace game
