@@ -143,10 +143,13 @@ protected:
         MoneyManager* money = GameMetaManager::Money();
         TimeManager* time = GameMetaManager::Time();
         ASSERT_TRUE(money && time);
-        while (time->DaysPassed() < day - 2) {
+        // Bounded: a game lost on the way stops the clock for good.
+        for (int i = 0; i < 100000 && time->DaysPassed() < day - 2 && !*lost; ++i) {
             if (money->CurrentMoney() < 100) money->AddMoney(100);
             Frames(1);
         }
+        ASSERT_FALSE(*lost) << "lost before day " << day;
+        ASSERT_GE(time->DaysPassed(), day - 2);
         money->RemoveMoney(1'000'000);
         for (int i = 0; i < 1000 && !*lost; ++i) Frames(1);
         GameMetaManager::OnLoseGame.Remove(loseWatch_);
