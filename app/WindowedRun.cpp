@@ -12,6 +12,7 @@
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/SystemUrlOpener.h"
 #include "engine/render/RenderQuality.h"
+#include "game/content/WindowIcon.h"
 #include "game/play/GameSetup.h"
 
 int RunWindowed(const Options& o) {
@@ -36,6 +37,8 @@ int RunWindowed(const Options& o) {
 
     engine::WindowOptions window;
     window.screenshotPath = o.screenshot;
+    window.iconSize = game::WindowIcon::kSize;
+    window.iconRgba = game::WindowIcon::Paint(window.iconSize);
     window.frames = o.frames;
     window.fontFile = files->fontFile;
     // The flag, else the setting; "auto" chooses from the frame times.

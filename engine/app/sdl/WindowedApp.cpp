@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "engine/app/Runtime.h"
+#include "engine/app/WindowFit.h"
 #include "engine/app/sdl/PngWriter.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/KeyValueStore.h"
@@ -172,6 +173,7 @@ bool WindowedApp::init(std::string* whyNot) {
     installHooks();
     runtime_->world().clock().SetMaxDelta(options_.maxFrameSeconds);
 
+    setIcon();
     if (options_.fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_ShowWindow(window_);
     lastCounter_ = SDL_GetPerformanceCounter();
@@ -187,6 +189,15 @@ bool WindowedApp::createContext(std::string* whyNot) {
     std::vector<Attempt> attempts{{false, 3, 3}, {true, 3, 0}};
     if (options_.preferGles) std::swap(attempts[0], attempts[1]);
     std::string lastError = "no OpenGL context";
+    if (options_.fitToDisplay && !captureRun()) {
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+            const WindowFit::Size fit =
+                WindowFit::Fit(options_.width, options_.height, usable.w, usable.h);
+            options_.width = fit.width;
+            options_.height = fit.height;
+        }
+    }
     for (const Attempt& a : attempts) {
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
@@ -313,6 +324,17 @@ WindowedApp::~WindowedApp() {
     if (window_) SDL_DestroyWindow(window_);
     // Only what this window started: the sound device may still use SDL's audio.
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void WindowedApp::setIcon() {
+    const int size = options_.iconSize;
+    const std::size_t bytes = static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4;
+    if (size <= 0 || size > 1024 || options_.iconRgba.size() != bytes) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(options_.iconRgba.data(), size, size, 32,
+                                                           size * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
 }
 
 void WindowedApp::installHooks() {

@@ -98,6 +98,7 @@ private:
     bool init(std::string* whyNot);
     bool createContext(std::string* whyNot);
     void updatePixelSize();
+    void setIcon();
     void renderScene();
     void present();
     void setPaused(bool paused);
