@@ -19,6 +19,7 @@
 #include "engine/core/SystemUrlOpener.h"
 #include "engine/nav/NavSystem.h"
 #include "engine/render/RenderQuality.h"
+#include "game/content/WindowIcon.h"
 #include "game/play/GameSetup.h"
 #include "game/play/TraceRecorder.h"
 #include "game/play/TracedAudioDevice.h"
@@ -78,11 +79,14 @@ int RunWindowed(const Options& o) {
 
     engine::WindowOptions window;
     window.screenshotPath = o.screenshot;
+    window.iconSize = game::WindowIcon::kSize;
+    window.iconRgba = game::WindowIcon::Paint(window.iconSize);
     window.frames = o.frames;
     window.fontFile = files->fontFile;
-    // Chosen from the frame times unless asked for.
+    // The flag, else the setting; "auto" chooses from the frame times.
+    const std::string& quality = o.quality.empty() ? data.settings.renderQuality : o.quality;
     window.quality =
-        engine::RenderQuality::LevelNamed(o.quality).value_or(engine::WindowOptions::kAutoQuality);
+        engine::RenderQuality::LevelNamed(quality).value_or(engine::WindowOptions::kAutoQuality);
     std::vector<std::filesystem::path> recordings{storeDir / kLastGameFile};
     if (!o.record.empty()) recordings.emplace_back(o.record);
     std::optional<engine::InputRecorder> recording;
