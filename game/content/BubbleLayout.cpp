@@ -190,7 +190,9 @@ BubbleLayout::Result BubbleLayout::Solve(const std::vector<Item>& items, const R
 }
 
 void BubbleLayout::Add(ScreenBillboard& bubble) {
-    bubbles_.push_back(Entry{engine::Ref<ScreenBillboard>(&bubble)});
+    Entry entry;
+    entry.bubble = engine::Ref<ScreenBillboard>(&bubble);
+    bubbles_.push_back(std::move(entry));
 }
 
 void BubbleLayout::Start() {
