@@ -12,6 +12,7 @@
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/SystemUrlOpener.h"
 #include "engine/render/RenderQuality.h"
+#include "game/content/MenuScene.h"
 #include "game/content/WindowIcon.h"
 #include "game/play/GameSetup.h"
 
@@ -45,6 +46,8 @@ int RunWindowed(const Options& o) {
     const std::string& quality = o.quality.empty() ? data.settings.renderQuality : o.quality;
     window.quality =
         engine::RenderQuality::LevelNamed(quality).value_or(engine::WindowOptions::kAutoQuality);
+    // The menu left alone needs no more than a steady 30 frames a second.
+    window.restingScene = game::kMenuSceneIndex;
     // The sound and the game come once the window is there: without a
     // display the run says so in one line, before the sound libraries speak.
     return engine::RunWindowed(runtime, window, [&] {
