@@ -16,6 +16,7 @@
 #include "engine/audio/sdl/SdlMixerAudioDevice.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/PosixFileSystem.h"
+#include "engine/core/RecordingUrlOpener.h"
 #include "engine/core/SystemUrlOpener.h"
 #include "engine/nav/NavSystem.h"
 #include "engine/render/RenderQuality.h"
@@ -101,7 +102,9 @@ int RunWindowed(const Options& o) {
             engine::SdlMixerAudioDevice::OpenOrSilent({}));
         game::TracedAudioDevice& audio = *traced;
         devices.audio = std::move(traced);
-        devices.urls = std::make_unique<engine::SystemUrlOpener>();
+        // Recorded on the way to the browser: a replay's trace names them too.
+        devices.urls = std::make_unique<engine::RecordingUrlOpener>(
+            std::make_unique<engine::SystemUrlOpener>());
         devices.store = std::make_unique<engine::KeyValueStore>(storeDir);
         // How this game starts, for a replay to start the same way.
         engine::InputRecording start;
