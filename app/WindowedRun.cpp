@@ -20,6 +20,7 @@
 #include "engine/core/SystemUrlOpener.h"
 #include "engine/nav/NavSystem.h"
 #include "engine/render/RenderQuality.h"
+#include "game/content/MenuScene.h"
 #include "game/content/WindowIcon.h"
 #include "game/play/GameSetup.h"
 #include "game/play/TraceRecorder.h"
@@ -88,6 +89,8 @@ int RunWindowed(const Options& o) {
     const std::string& quality = o.quality.empty() ? data.settings.renderQuality : o.quality;
     window.quality =
         engine::RenderQuality::LevelNamed(quality).value_or(engine::WindowOptions::kAutoQuality);
+    // The menu left alone needs no more than a steady 30 frames a second.
+    window.restingScene = game::kMenuSceneIndex;
     std::vector<std::filesystem::path> recordings{storeDir / kLastGameFile};
     if (!o.record.empty()) recordings.emplace_back(o.record);
     std::optional<engine::InputRecorder> recording;
