@@ -96,10 +96,6 @@ inline double ExpNeg(double x) {
     return p * scale;
 }
 
-inline float Decay(double t, double tau) {
-    return static_cast<float>(ExpNeg(t / tau));
-}
-
 // exp(-t / tau) stepped one sample at a time, for the busiest voices.
 class Expo {
 public:

@@ -20,7 +20,8 @@ namespace {
 // RectTransform is final.
 RectTransform* findRectTransform(const GameObject& go) {
     for (const auto& c : go.components()) {
-        if (typeid(*c) == typeid(RectTransform)) return static_cast<RectTransform*>(c.get());
+        const Component& component = *c;
+        if (typeid(component) == typeid(RectTransform)) return static_cast<RectTransform*>(c.get());
     }
     return nullptr;
 }

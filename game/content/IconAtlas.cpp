@@ -98,7 +98,6 @@ constexpr Color kInk{0.13f, 0.14f, 0.18f, 1.0f};
 constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Color kGold{0.98f, 0.78f, 0.2f, 1.0f};
 constexpr Color kGoldDark{0.78f, 0.55f, 0.1f, 1.0f};
-constexpr Color kGreen{0.2f, 0.68f, 0.3f, 1.0f};
 constexpr Color kRed{0.88f, 0.2f, 0.16f, 1.0f};
 constexpr Color kDarkRed{0.45f, 0.06f, 0.05f, 1.0f};
 constexpr Color kSky{0.45f, 0.75f, 0.95f, 1.0f};

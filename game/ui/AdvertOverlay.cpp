@@ -15,8 +15,8 @@ engine::LocalAdService* LocalService(const engine::World& world) {
 
 // Each true of the game as it is played.
 constexpr const char* kTips[] = {
-    "The bar under the money counts up to the next office. Below $ 0 it counts the days you have "
-    "left instead.",
+    ("The bar under the money counts up to the next office. Below $ 0 it counts the days you have "
+     "left instead."),
     "The face beside an employee is their mood. A frown means the next No makes them rage.",
     "A bigger office brings more desks, and a higher daily cost: keep enough money for it.",
     "An employee smashing their computer costs money every second until you fire them.",
