@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 BIN := build/release/app/deskbound
 
-.PHONY: play test deps build build-asan bench soak fuzz format clean deps-web web serve-web test-web web-nav-check
+.PHONY: play test deps build build-asan package bench soak fuzz format clean deps-web web serve-web test-web web-nav-check
 
 play: build
 	$(BIN)
@@ -21,6 +21,11 @@ build: deps
 build-asan: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
+
+# The Debian package, in build/release/package/.
+package: build
+	cd build/release && cpack -G DEB -B package
+	@ls build/release/package/deskbound_*.deb
 
 bench: build
 	bash scripts/run-benchmarks.sh
@@ -55,13 +60,13 @@ serve-web: web
 
 # Plays the built page in headless Chromium (puppeteer-core from npm, at the
 # versions of tests/web/package-lock.json); screenshots go to build/web-test.
-test-web: web
+test-web: web web-nav-check
 	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
 	node tests/web/browser_test.mjs $(WEB_DIR) --shots build/web-test
 
-# The browser's navigation back end on its own, in node, against the desktop's
-# figures (needs Debian's emscripten, nodejs and npm).
-web-nav-check: deps
+# The browser's navigation back end on its own, in node and in headless
+# Chromium, against the desktop's figures.
+web-nav-check: deps deps-web
 	bash scripts/web-nav-check.sh
 
 format:

@@ -1,5 +1,6 @@
 #include "app/HeadlessRun.h"
 
+#include "app/GameFiles.h"
 #include "app/Players.h"
 
 #include <cerrno>
@@ -58,10 +59,12 @@ std::string WriteSummaryLine(const std::string& line) {
 
 int RunHeadless(const Options& o) {
     const std::uint64_t seed = o.seed.value_or(1);
+    const std::optional<GameFiles> files = LocateGameFiles(o);
+    if (!files) return 2;
     game::GameData data;
     std::optional<game::Script> script;
     try {
-        data = game::LoadGameData(o.dataDir.empty() ? std::string(DESKBOUND_DATA_DIR) : o.dataDir);
+        data = game::LoadGameData(files->dataDir);
         script = LoadScriptOption(o);
     } catch (const std::exception& e) {  // TuningError, ScriptError: one line each
         std::fprintf(stderr, "deskbound: %s\n", e.what());

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <string>
 
 #include <CLI/CLI.hpp>
 
@@ -48,6 +49,10 @@ CLI::Validator WholeBetween(Int min, Int max) {
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     CLI::App cli{"Deskbound: an office-management game. Without --headless it opens a window."};
+    // Wide enough that every flag and its type stay apart from their text
+    // (the man page is made from this help).
+    cli.get_formatter()->column_width(34);
+    cli.set_version_flag("--version", std::string("deskbound ") + DESKBOUND_VERSION);
     cli.footer(
         "Exit status: 0 done; 1 no window could be opened; 2 bad flag, script or data file "
         "(nothing ran); 3 ran, but output was lost (the trace, the summary, a screenshot or a "
@@ -86,6 +91,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::CallForVersion& e) {
         return cli.exit(e);
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "deskbound: %s (see --help)\n", e.what());

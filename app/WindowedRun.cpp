@@ -1,5 +1,6 @@
 #include "app/WindowedRun.h"
 
+#include "app/GameFiles.h"
 #include "app/Players.h"
 
 #include <chrono>
@@ -14,10 +15,12 @@
 #include "game/play/GameSetup.h"
 
 int RunWindowed(const Options& o) {
+    const std::optional<GameFiles> files = LocateGameFiles(o);
+    if (!files) return 2;
     game::GameData data;
     std::optional<game::Script> script;
     try {
-        data = game::LoadGameData(o.dataDir.empty() ? std::string(DESKBOUND_DATA_DIR) : o.dataDir);
+        data = game::LoadGameData(files->dataDir);
         script = LoadScriptOption(o);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "deskbound: %s\n", e.what());
@@ -31,24 +34,27 @@ int RunWindowed(const Options& o) {
     runtime.world().clock().SetTickBase(static_cast<std::uint64_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
 
-    game::GameDevices devices;
-    devices.audio = engine::SdlMixerAudioDevice::OpenOrSilent({});
-    devices.urls = std::make_unique<engine::SystemUrlOpener>();
-    devices.store = std::make_unique<engine::KeyValueStore>(
-        o.storeDir.empty() ? engine::KeyValueStore::DefaultDirectory()
-                           : std::filesystem::path(o.storeDir));
-    game::InstallGame(runtime, data, std::move(devices), /*headless=*/false);
-
-    // A player or a script can drive the window too (demos, screenshots).
-    if (!o.autoplay.empty() || script) {
-        AttachPlayers(runtime.world(), o, seed, std::move(script), nullptr);
-    }
-
     engine::WindowOptions window;
     window.screenshotPath = o.screenshot;
     window.frames = o.frames;
+    window.fontFile = files->fontFile;
     // Chosen from the frame times unless asked for.
-    window.quality = engine::RenderQuality::LevelNamed(o.quality).value_or(
-        engine::WindowOptions::kAutoQuality);
-    return engine::RunWindowed(runtime, window);
+    window.quality =
+        engine::RenderQuality::LevelNamed(o.quality).value_or(engine::WindowOptions::kAutoQuality);
+    // The sound and the game come once the window is there: without a
+    // display the run says so in one line, before the sound libraries speak.
+    return engine::RunWindowed(runtime, window, [&] {
+        game::GameDevices devices;
+        devices.audio = engine::SdlMixerAudioDevice::OpenOrSilent({});
+        devices.urls = std::make_unique<engine::SystemUrlOpener>();
+        devices.store = std::make_unique<engine::KeyValueStore>(
+            o.storeDir.empty() ? engine::KeyValueStore::DefaultDirectory()
+                               : std::filesystem::path(o.storeDir));
+        game::InstallGame(runtime, data, std::move(devices), /*headless=*/false);
+
+        // A player or a script can drive the window too (demos, screenshots).
+        if (!o.autoplay.empty() || script) {
+            AttachPlayers(runtime.world(), o, seed, std::move(script), nullptr);
+        }
+    });
 }

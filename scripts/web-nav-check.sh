@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Checks the browser's navigation back end on its own, in node: builds
+# Checks the browser's navigation back end on its own: builds
 # tests/engine/nav/web/NavBackendCheck.cpp with em++ against engine/nav/web/
-# and natively against Recast/Detour, runs both, and compares their figures.
+# and natively against Recast/Detour, runs the wasm one in node and, where
+# Debian's chromium is installed, in a headless page, and compares their
+# figures with the native one's.
 # Usage: scripts/web-nav-check.sh [BUILD_DIR]   (default build/web-nav)
 set -euo pipefail
 
@@ -36,10 +38,19 @@ cd "$root"
 
 # Debian's emscripten needs node's acorn for optimised links.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
-em++ -std=c++20 -O2 -fexceptions -Wall -Wextra -Wpedantic -DFMT_HEADER_ONLY "${defines[@]}" \
-    -I"$root" -isystem "$inc" "${common_sources[@]}" engine/nav/web/WebNavMeshBackend.cpp \
-    -sMODULARIZE=1 -sEXPORT_NAME=createNavCheck -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 \
-    -sENVIRONMENT=node -o "$out/nav-check.cjs"
+emflags=(-std=c++20 -O2 -fexceptions -Wall -Wextra -Wpedantic -DFMT_HEADER_ONLY "${defines[@]}"
+         -I"$root" -isystem "$inc")
+linkflags=(-O2 -fexceptions -sMODULARIZE=1 -sEXPORT_NAME=createNavCheck -sEXIT_RUNTIME=1
+           -sALLOW_MEMORY_GROWTH=1)
+# Compiled once, linked for node and for the page.
+objects=()
+mkdir -p "$out/obj"
+for src in "${common_sources[@]}" engine/nav/web/WebNavMeshBackend.cpp; do
+    obj="$out/obj/$(basename "${src%.cpp}").o"
+    em++ "${emflags[@]}" -c "$src" -o "$obj"
+    objects+=("$obj")
+done
+em++ "${linkflags[@]}" "${objects[@]}" -sENVIRONMENT=node -o "$out/nav-check.cjs"
 
 g++ -std=c++20 -O2 -Wall -Wextra -Wpedantic "${defines[@]}" -I"$root" \
     "${common_sources[@]}" engine/nav/recast/*.cpp -lRecast -lDetour -lfmt -pthread \
@@ -50,4 +61,17 @@ g++ -std=c++20 -O2 -Wall -Wextra -Wpedantic "${defines[@]}" -I"$root" \
     echo "web-nav-check: the native back end fails its own check" >&2
     exit 1
 }
-node "$root/web/nav/run-check.mjs" "$out/nav-check.cjs" "$out/native.txt"
+node "$root/web/nav/run-check.mjs" node "$out/nav-check.cjs" "$out/native.txt"
+
+if command -v chromium >/dev/null; then
+    page="$out/page"
+    rm -rf "$page"
+    mkdir -p "$page"
+    em++ "${linkflags[@]}" "${objects[@]}" -sENVIRONMENT=web -sEXPORT_ES6=1 \
+        -o "$page/nav-check.mjs"
+    bash "$root/scripts/stage-web-nav.sh" "$page"
+    cp "$root/web/nav/check.html" "$page/"
+    node "$root/web/nav/run-check.mjs" browser "$page" "$out/native.txt"
+else
+    echo "web-nav-check: no chromium, the browser run is left out"
+fi

@@ -23,10 +23,20 @@ public:
     [[nodiscard]] bool loop() const { return loop_; }
     [[nodiscard]] const std::vector<AnimationEvent>& events() const { return events_; }
 
+    // A clip that always plays at its own length, whatever the animator's
+    // speed: one whose timing is a rule (its events end or start something)
+    // or must match something else (a walk cycle and the walk).
+    AnimationClip& SetFixedPace(bool fixed = true) {
+        fixedPace_ = fixed;
+        return *this;
+    }
+    [[nodiscard]] bool fixedPace() const { return fixedPace_; }
+
 private:
     float length_;
     bool loop_;
     std::vector<AnimationEvent> events_;
+    bool fixedPace_ = false;
 };
 
 }  // namespace engine

@@ -119,7 +119,8 @@ float Animator::transitionWeight() const {
 }
 
 void Animator::Update() {
-    advance(static_cast<double>(world().clock().deltaTime()) * speed_);
+    const bool fixed = current_ >= 0 && states_[current_].clip.fixedPace();
+    advance(static_cast<double>(world().clock().deltaTime()) * (fixed ? 1.0 : double{speed_}));
 }
 
 void Animator::advance(double seconds) {

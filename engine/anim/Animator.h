@@ -53,7 +53,8 @@ public:
     // A non-looping state that has reached its end.
     [[nodiscard]] bool isFinished() const { return finished_; }
 
-    // Multiplies the clip time; 0..100, clamped (NaN keeps the old speed).
+    // Multiplies the clip time of every state but those of fixed pace;
+    // 0..100, clamped (NaN keeps the old speed).
     [[nodiscard]] float speed() const { return speed_; }
     void SetSpeed(float speed);
 

@@ -82,6 +82,11 @@ public:
         return n;
     }
 
+    // Subscriptions on the list, counting those whose owner has gone and that
+    // no Add has dropped yet: what a subscriber that forgets to remove itself
+    // leaves behind.
+    [[nodiscard]] std::size_t HeldCount() const { return entries_ ? entries_->size() : 0; }
+
 private:
     struct Entry {
         HandlerId id;

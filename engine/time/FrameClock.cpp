@@ -8,9 +8,15 @@ void FrameClock::BeginFrame(double realSeconds) {
     ++frameCount_;
     double step = fixedStep_ > 0.0 ? fixedStep_ : std::clamp(realSeconds, 0.0, maxDelta_);
     if (paused_) step = 0.0;
+    step *= static_cast<double>(timeScale_);
     deltaTime_ = static_cast<float>(step);
     time_ += step;
     realTime_ += realSeconds > 0.0 ? realSeconds : 0.0;
+}
+
+void FrameClock::SetTimeScale(float scale) {
+    // NaN reads as normal time.
+    timeScale_ = scale >= 0.0f ? std::min(scale, 1.0f) : (scale < 0.0f ? 0.0f : 1.0f);
 }
 
 std::uint64_t FrameClock::tickMilliseconds() const {

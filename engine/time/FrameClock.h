@@ -26,6 +26,10 @@ public:
     // Longest step a stall may produce, seconds > 0.
     void SetMaxDelta(double seconds) { maxDelta_ = seconds; }
     void SetPaused(bool paused) { paused_ = paused; }
+    // The game's own pause (its pause menu), apart from the app's: 0 holds
+    // game time while frames still run, 1 is normal. Clamped to 0..1.
+    void SetTimeScale(float scale);
+    [[nodiscard]] float timeScale() const { return timeScale_; }
 
     // The runtime's millisecond tick count: the base plus the wall time seen
     // by BeginFrame, or the game time with a fixed step, so headless runs stay
@@ -43,6 +47,7 @@ private:
     std::uint64_t tickBase_ = 0;
     std::uint64_t frameCount_ = 0;
     bool paused_ = false;
+    float timeScale_ = 1.0f;
 };
 
 }  // namespace engine

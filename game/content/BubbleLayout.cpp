@@ -13,6 +13,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/ui/RectTransform.h"
+#include "game/content/BubbleTemplate.h"
 #include "game/content/ScreenBillboard.h"
 #include "game/employees/EmployeeUIController.h"
 #include "game/ui/tweeners/AnchoredPositionTweener.h"
@@ -235,6 +236,7 @@ void BubbleLayout::Layout() {
     };
     std::vector<Laid> panels;
     std::vector<Laid> popupsOnly;
+    std::vector<ScreenBillboard*> idle;  // only their mood shows
     for (Entry& e : bubbles_) {
         ScreenBillboard& bubble = *e.bubble;
         if (!bubble.gameObject().activeInHierarchy()) continue;
@@ -264,7 +266,11 @@ void BubbleLayout::Layout() {
             continue;
         }
         e.panelSince = 0;
-        if (!popups) continue;
+        if (!popups || !popupsShown) {
+            idle.push_back(&bubble);
+            if (popups) popups->SetAnchoredPosition({0.0f, 0.0f});
+            continue;
+        }
         popups->SetAnchoredPosition({0.0f, 0.0f});
         if (popupsShown) {
             popupsOnly.push_back(
@@ -282,13 +288,22 @@ void BubbleLayout::Layout() {
     const Result result = Solve(items, bounds, blocked);
     const float zoom = result.zoom;
 
-    auto place = [&](const Laid& l, glm::vec2 offset) {
-        ScreenBillboard& bubble = *l.entry->bubble;
-        bubble.zoom = zoom;
+    auto placeAt = [&](ScreenBillboard& bubble, float z, glm::vec2 offset) {
+        bubble.zoom = z;
         // Screen y grows down, the camera's up grows up.
         const glm::vec3 nudge = (facing * glm::vec3(offset.x, -offset.y, 0.0f)) / pixelsPerWorld;
         bubble.Place(bubble.spot() + nudge);
+        // The mood mark stays over the head, at its own size, wherever the bubble goes.
+        if (engine::Transform* mood = bubble.transform().Find("Mood")) {
+            if (auto* rt = mood->gameObject().GetComponent<engine::RectTransform>()) {
+                const float u = unit * z;
+                rt->SetAnchoredPosition(
+                    {BubbleTemplate::kMoodX - offset.x / u, BubbleTemplate::kMoodY + offset.y / u});
+                mood->SetLocalScale(glm::vec3(1.0f / z, 1.0f / z, 1.0f));
+            }
+        }
     };
+    auto place = [&](const Laid& l, glm::vec2 offset) { placeAt(*l.entry->bubble, zoom, offset); };
     std::vector<Rect> taken = blocked;
     for (std::size_t i = 0; i < panels.size(); ++i) {
         place(panels[i], result.offsets[i]);
@@ -311,6 +326,7 @@ void BubbleLayout::Layout() {
             glm::vec3(room ? 1.0f : 0.0f, room ? 1.0f : 0.0f, 1.0f));
         place(l, room ? spot.min() - wanted.min() : glm::vec2(0.0f));
     }
+    for (ScreenBillboard* bubble : idle) placeAt(*bubble, 1.0f, glm::vec2(0.0f));
 }
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "game/content/IconAtlas.h"
 #include "game/content/ScreenBillboard.h"
 #include "game/employees/EmployeeUIController.h"
+#include "game/employees/MoodMark.h"
 #include "game/ui/tweeners/AnchoredPositionTweener.h"
 #include "game/ui/tweeners/LocalScaleTweener.h"
 
@@ -208,6 +209,15 @@ engine::TemplatePtr BubbleTemplate::Make() {
     popups.Child(face("AngryFace", Icon::Angry));
     body.Child(std::move(popups));
     root.Child(std::move(body));
+    // The mood beside the head, outside the body, so it stays over the
+    // employee when the layout moves the body away.
+    Template mood = rect("Mood", {kMoodX, kMoodY}, {58.0f, 58.0f});
+    mood.With<engine::Image>([](engine::Image& i) {
+        i.SetSprite(IconAtlas::Sprite(Icon::Happy));
+        i.SetRaycastTarget(false);
+    });
+    mood.With<MoodMark>();
+    root.Child(std::move(mood));
 
     root.link = [](engine::GameObject& go) {
         auto& ui = *go.GetComponent<EmployeeUIController>();
@@ -228,6 +238,8 @@ engine::TemplatePtr BubbleTemplate::Make() {
         ui.angryFace = obj("Popups/AngryFace")->GetComponent<Utils::UI::Tweener>();
         go.GetComponent<ScreenBillboard>()->extent =
             go.transform().Find("Body")->gameObject().GetComponent<engine::RectTransform>();
+        auto* mood = go.transform().Find("Mood")->gameObject().GetComponent<MoodMark>();
+        mood->face = mood->gameObject().GetComponent<engine::Image>();
         ui.greenColor = kGreen;
         ui.redColor = kRed;
         engine::Ref<EmployeeUIController> bubble(&ui);

@@ -13,6 +13,10 @@ public:
 
     // Seconds a money change, a face or the pay-raise amount stays up.
     static constexpr float kPopupSeconds = 1.0f;
+    // Where the mood mark sits from the bubble's origin, canvas units:
+    // beside the head, below any panel.
+    static constexpr float kMoodX = 62.0f;
+    static constexpr float kMoodY = -34.0f;
 
     // Build once and share.
     [[nodiscard]] static engine::TemplatePtr Make();

@@ -17,6 +17,7 @@
 #include "game/employees/NavMeshController.h"
 #include "game/employees/StateGraph.h"
 #include "game/employees/TimedDestroy.h"
+#include "game/ui/AnimationSpeed.h"
 
 namespace game {
 namespace {
@@ -136,16 +137,21 @@ engine::TemplatePtr makeEmployee(const EmployeeLook& look, int style, const Empl
         a.AddState("Idle", engine::AnimationClip(2.0f, true));
         a.AddState("Idle2", engine::AnimationClip(2.5f, true));
         a.AddState("Idle3", engine::AnimationClip(3.0f, true));
-        a.AddState("Walking", engine::AnimationClip(0.8f, true));
-        a.AddState("Run", engine::AnimationClip(0.5f, true));
+        // The steps keep time with the walk, and the jump's events are the
+        // scream and the end of the employee: those three keep their pace.
+        a.AddState("Walking", engine::AnimationClip(0.8f, true).SetFixedPace());
+        a.AddState("Run", engine::AnimationClip(0.5f, true).SetFixedPace());
         a.AddState("Working", engine::AnimationClip(1.0f, true));
         a.AddState("Destroy", engine::AnimationClip(0.6f, true));
         a.AddState("Jump", engine::AnimationClip(EmployeeTemplates::kJumpSeconds, false,
                                                  {{EmployeeTemplates::kScreamSeconds /
                                                        EmployeeTemplates::kJumpSeconds,
                                                    "InitScream"},
-                                                  {1.0f, "DestroyMe"}}));
+                                                  {1.0f, "DestroyMe"}})
+                               .SetFixedPace());
     });
+    // The idle, work and smash animations run faster the poorer the office.
+    t.With<AnimationSpeed>();
     t.With<EmployeeParticlesController>();
     t.With<Destroyable>();
 

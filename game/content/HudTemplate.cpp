@@ -11,6 +11,9 @@
 #include "game/content/IconAtlas.h"
 #include "game/ui/GameSettings.h"
 #include "game/ui/GameUIController.h"
+#include "game/ui/KeyboardShortcuts.h"
+#include "game/ui/ModalPanel.h"
+#include "game/ui/PauseMenu.h"
 #include "game/ui/SoundSettings.h"
 #include "game/ui/Twitter.h"
 #include "game/ui/UiFactory.h"
@@ -33,6 +36,7 @@ constexpr engine::Color kAction{0.2f, 0.42f, 0.75f, 1.0f};
 constexpr engine::Color kRedBar{0.85f, 0.2f, 0.18f, 1.0f};
 constexpr engine::Color kOrangeBar{0.96f, 0.6f, 0.12f, 1.0f};
 constexpr engine::Color kGreenBar{0.3f, 0.75f, 0.3f, 1.0f};
+constexpr engine::Color kPauseButton{0.2f, 0.26f, 0.38f, 0.92f};
 constexpr engine::Color kRecord{1.0f, 0.8f, 0.25f, 1.0f};
 
 // Three 4-pixel squares side by side: red, orange, green, the motivation
@@ -122,6 +126,8 @@ GameUIController& BuildHud(engine::World& world) {
     hud.daysPassedFallingSheetText =
         &UiFactory::Label(sheet.gameObject(), "Number", {0, 0}, {1, 1}, {0, 0}, {0, 0}, "", 56,
                           Align::MiddleCenter, kInk);
+    // Hidden until the first day ends: a sheet with no number yet is a blank card.
+    sheet.gameObject().SetActive(false);
     engine::Image& barBack = UiFactory::Panel(top.gameObject(), "ProgressBar", {0, 0}, {1, 0.4f},
                                               {40, 14}, {-40, -4}, kBarBack);
     engine::Image& bar = UiFactory::Panel(barBack.gameObject(), "Fill", {0, 0}, {1, 1}, {5, 5},
@@ -197,8 +203,35 @@ GameUIController& BuildHud(engine::World& world) {
     hud.cvRejectButton = &UiFactory::Button(cvGo, "Reject", {0.5f, 0}, {1, 0}, {15, 25}, {-30, 115},
                                             "Reject", 48, kReject);
 
-    // Bottom left, clear of the CV card; its card sits over the office.
-    SoundSettings::Create(root, {0, 0}, {30, 30}, {250, 120});
+    // Bottom left, clear of the CV card: the sound and the pause. The pause
+    // menu covers both buttons; the sound card goes over the pause menu.
+    SoundSettings& sound = SoundSettings::Create(root, {0, 0}, {30, 30}, {250, 120});
+    auto& pause = root.AddComponent<PauseMenu>();
+    pause.openButton = &UiFactory::Button(root, "PauseButton", {0, 0}, {0, 0}, {270, 30},
+                                          {470, 120}, "Pause", 40, kPauseButton);
+    ModalPanel& pauseModal = ModalPanel::Create(root, "PauseMenu");
+    engine::Image& pauseCard =
+        UiFactory::Panel(pauseModal.gameObject(), "Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {-330, -330},
+                         {330, 330}, kPaper, true);
+    engine::GameObject& pauseGo = pauseCard.gameObject();
+    UiFactory::Label(pauseGo, "Title", {0, 1}, {1, 1}, {30, -130}, {-30, -30}, "Paused", 88,
+                     Align::MiddleCenter, kInk);
+    UiFactory::Label(pauseGo, "Hint", {0, 1}, {1, 1}, {30, -190}, {-30, -135},
+                     "The office waits for you.", 36, Align::MiddleCenter, kInk);
+    pause.resumeButton = &UiFactory::Button(pauseGo, "Resume", {0.5f, 0}, {0.5f, 0}, {-250, 290},
+                                            {250, 390}, "Resume", 52, kHire);
+    pause.soundButton = &UiFactory::Button(pauseGo, "Sound", {0.5f, 0}, {0.5f, 0}, {-250, 165},
+                                           {250, 265}, "Sound", 48, kAction);
+    pause.menuButton = &UiFactory::Button(pauseGo, "Menu", {0.5f, 0}, {0.5f, 0}, {-250, 40},
+                                          {250, 140}, "Main menu", 48, kInk);
+    pauseModal.closeButton = pause.resumeButton;
+    pause.panel = &pauseModal.gameObject();
+    pause.sound = &sound;
+    for (engine::GameObject* card : {sound.panel.get(), sound.creditsPanel.get()}) {
+        if (!card) continue;
+        card->transform().SetParent(nullptr, false);
+        card->transform().SetParent(&root.transform(), false);
+    }
 
     // The game-over screen covers the office so nothing behind it is pressed.
     engine::Image& over = UiFactory::Panel(root, "GameOver", {0, 0}, {1, 1}, {0, 0}, {0, 0},
@@ -225,6 +258,13 @@ GameUIController& BuildHud(engine::World& world) {
                                                  {300, 270}, "Share", 52, kAction);
     hud.gameOverMenuButton = &UiFactory::Button(cardGo, "Menu", {0.5f, 0}, {0.5f, 0}, {-300, 40},
                                                 {300, 140}, "Menu", 52, kInk);
+
+    // Keys press the buttons a player would: Enter hires (or plays again),
+    // Backspace rejects, Escape closes the top panel or pauses.
+    auto& keys = root.AddComponent<KeyboardShortcuts>();
+    keys.pauseMenu = &pause;
+    keys.enterButtons = {hud.cvAcceptButton, hud.gameOverPlayAgainButton};
+    keys.backspaceButtons = {hud.cvRejectButton};
 
     world.EndConstruction();
     return hud;

@@ -156,6 +156,12 @@ std::vector<Layer> layers(IconAtlas::Icon icon) {
                     {ellipse({-0.3f, 0.22f}, {0.1f, 0.16f}), kInk},
                     {ellipse({0.3f, 0.22f}, {0.1f, 0.16f}), kInk},
                     {arc({0, 0.0f}, 0.5f, 0.09f, 200.0f, 340.0f), kInk}};
+        case I::Uneasy:
+            return {{circle({0, 0}, 0.95f), kGoldDark},
+                    {circle({0, 0}, 0.86f), kFace},
+                    {circle({-0.3f, 0.18f}, 0.11f), kInk},
+                    {circle({0.3f, 0.18f}, 0.11f), kInk},
+                    {segment({-0.34f, -0.38f}, {0.34f, -0.38f}, 0.08f), kInk}};
         case I::Yes:
             return {{segment({-0.6f, 0.0f}, {-0.18f, -0.45f}, 0.17f), kWhite},
                     {segment({-0.18f, -0.45f}, {0.62f, 0.5f}, 0.17f), kWhite}};
@@ -206,9 +212,8 @@ std::vector<Layer> layers(IconAtlas::Icon icon) {
 
 // Straight (not premultiplied) alpha over what is painted so far; a fully
 // transparent layer cuts a hole.
-void paint(std::vector<std::uint8_t>& rgba, int width, int column, int row,
+void paint(std::vector<std::uint8_t>& rgba, int width, int column, int row, int n,
            const std::vector<Layer>& icon) {
-    const int n = IconAtlas::kIconPixels;
     const float pixel = 2.0f / static_cast<float>(n);
     for (int y = 0; y < n; ++y) {
         for (int x = 0; x < n; ++x) {
@@ -253,9 +258,17 @@ void IconAtlas::Install(engine::World& world) {
     const int height = kRows * kIconPixels;
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width * height) * 4, 0);
     for (int i = 0; i < kIconCount; ++i) {
-        paint(rgba, width, i % kColumns, i / kColumns, layers(static_cast<Icon>(i)));
+        paint(rgba, width, i % kColumns, i / kColumns, kIconPixels, layers(static_cast<Icon>(i)));
     }
     library->Set(kTextureId, width, height, std::move(rgba));
+}
+
+std::vector<std::uint8_t> IconAtlas::Paint(Icon icon, int pixels) {
+    const int n = std::clamp(pixels, 1, 4096);
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(n) * static_cast<std::size_t>(n) * 4,
+                                   0);
+    paint(rgba, n, 0, 0, n, layers(icon));
+    return rgba;
 }
 
 std::shared_ptr<const engine::Sprite> IconAtlas::Sprite(Icon icon) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace engine {
 class Sprite;
@@ -26,8 +28,9 @@ public:
         Muted,
         Gear,
         Calendar,
+        Uneasy,  // a face with a flat mouth, between Happy and Angry
     };
-    static constexpr int kIconCount = 12;
+    static constexpr int kIconCount = 13;
     static constexpr int kIconPixels = 96;
     static constexpr const char* kTextureId = "look_icons";
 
@@ -37,6 +40,9 @@ public:
     // without a library (headless runs).
     static void Install(engine::World& world);
     [[nodiscard]] static std::shared_ptr<const engine::Sprite> Sprite(Icon icon);
+    // One icon alone at any size (pixels: 1..4096, clamped), RGBA bytes, top
+    // row first, transparent around it.
+    [[nodiscard]] static std::vector<std::uint8_t> Paint(Icon icon, int pixels);
 };
 
 }  // namespace game

@@ -14,8 +14,10 @@
 #include "game/ui/Adcontrol.h"
 #include "game/ui/AdvertOverlay.h"
 #include "game/ui/AudioManager.h"
+#include "game/ui/KeyboardShortcuts.h"
 #include "game/ui/MainMenuManager.h"
 #include "game/ui/MainMenuUIController.h"
+#include "game/ui/ModalPanel.h"
 #include "game/ui/SoundSettings.h"
 #include "game/ui/UiFactory.h"
 
@@ -31,15 +33,17 @@ constexpr engine::Color kAction{0.2f, 0.42f, 0.75f, 1.0f};
 constexpr engine::Color kQuiet{0.35f, 0.38f, 0.45f, 1.0f};
 
 constexpr const char* kHowToPlay =
-    "You run a small office. Every few days a CV arrives: hire the candidate or pass. "
-    "Hiring costs money, and the happier the candidate, the more it costs.\n\n"
+    "You run a small office. Every few days a CV arrives: press Hire or Reject (or Enter and "
+    "Backspace). Hiring costs money, and the happier the candidate, the more it costs.\n\n"
     "Employees at their desks work and earn money for you. Now and then one wanders off to "
-    "procrastinate: tap them to send them back to work.\n\n"
-    "Employees also ask for a pay raise or for holidays. Say yes and they are happy; say no "
-    "and they lose some happiness. Someone with no happiness left rages: they smash their "
-    "computer, costing money every second until you fire them, or jump out of a window.\n\n"
-    "Every day the office charges its daily cost. Reach the money target and the office "
-    "grows. If your money stays below zero for too many days in a row, the game is over.";
+    "procrastinate: press To work! in the bubble over them to send them back.\n\n"
+    "Employees also ask for a pay raise or for holidays: answer Yes or No in their bubble. Yes "
+    "makes them happier, No costs happiness. The face beside each one shows their mood; a frown "
+    "means the next No makes them rage. A raging employee smashes their computer, costing money "
+    "every second until you press Fire, or jumps out of a window.\n\n"
+    "The bar under the money shows how close the next office is. Each day ends with the daily "
+    "cost; reach the target and the office grows. Below $ 0 the bar counts the days left: stay "
+    "below zero too many days in a row and the game is over. Escape or Pause stops the clock.";
 
 // Seen from above the far corner, like the game's camera, framing five steps
 // in the band between the title and the buttons.
@@ -105,11 +109,27 @@ void AddAdverts(engine::World& world, const GameSettings& settings) {
     overlay.kindText =
         &UiFactory::Label(cover.gameObject(), "Marker", {0, 1}, {1, 1}, {40, -100}, {-300, -30},
                           "Advertisement", 40, Align::MiddleLeft, engine::Color{1, 0.85f, 0.3f, 1});
-    UiFactory::Label(cover.gameObject(), "Body", {0.1f, 0.3f}, {0.9f, 0.8f}, {0, 0}, {0, 0},
-                     "This space is where an advert would be.\nClose it to go back to the game.",
-                     64, Align::MiddleCenter, engine::Color::white);
+    // The house card: the game's own advert, a tip for the next game.
+    engine::Image& card = UiFactory::Panel(cover.gameObject(), "HouseCard", {0.5f, 0.5f},
+                                           {0.5f, 0.5f}, {-560, -300}, {560, 300}, kPaper, true);
+    engine::GameObject& cardGo = card.gameObject();
+    engine::Image& badge = UiFactory::Panel(cardGo, "Badge", {0, 1}, {0, 1}, {30, -80}, {230, -30},
+                                            engine::Color{1, 0.85f, 0.3f, 1});
+    UiFactory::Label(badge.gameObject(), "Text", {0, 0}, {1, 1}, {0, 0}, {0, 0}, "House advert", 30,
+                     Align::MiddleCenter, kInk);
+    UiFactory::Label(cardGo, "Title", {0, 1}, {1, 1}, {40, -200}, {-40, -90}, "Deskbound", 100,
+                     Align::MiddleCenter, kInk);
+    UiFactory::Label(cardGo, "Subtitle", {0, 1}, {1, 1}, {40, -260}, {-40, -200},
+                     "Run the office. Keep the staff happy. Stay above $ 0.", 38,
+                     Align::MiddleCenter, kAction);
+    UiFactory::Label(cardGo, "TipCaption", {0, 1}, {1, 1}, {60, -330}, {-60, -280}, "Tip", 40,
+                     Align::MiddleLeft, kPlay);
+    overlay.tipText = &UiFactory::Label(cardGo, "Tip", {0, 0}, {1, 1}, {60, 40}, {-60, -335},
+                                        AdvertOverlay::Tip(0), 40, Align::UpperLeft, kInk);
     overlay.closeButton = &UiFactory::Button(cover.gameObject(), "Close", {1, 1}, {1, 1},
                                              {-260, -110}, {-40, -30}, "Close", 44, kQuiet);
+    // Escape closes it like the top panel it is.
+    cover.gameObject().AddComponent<ModalPanel>().closeButton = overlay.closeButton;
 }
 
 }  // namespace
@@ -162,16 +182,22 @@ void BuildMenuScene(engine::World& world, const GameContent& content) {
                                           {260, 130}, "Credits", 40, kQuiet);
     SoundSettings::Create(canvas, {1, 1}, {-250, -120}, {-30, -30});
 
-    // Stretched with the screen, so it fits a portrait phone too.
-    engine::Image& panel = UiFactory::Panel(canvas, "HowToPlayPanel", {0.1f, 0.05f}, {0.9f, 0.95f},
-                                            {0, 0}, {0, 0}, kPaper, true);
-    ui.howToPlayPanel = &panel.gameObject();
+    // Stretched with the screen, so it fits a portrait phone too; its shade
+    // keeps the buttons under it from being pressed.
+    ModalPanel& howTo = ModalPanel::Create(canvas, "HowToPlayPanel");
+    ui.howToPlayPanel = &howTo.gameObject();
+    engine::Image& panel = UiFactory::Panel(howTo.gameObject(), "Card", {0.1f, 0.05f},
+                                            {0.9f, 0.95f}, {0, 0}, {0, 0}, kPaper, true);
     UiFactory::Label(panel.gameObject(), "Heading", {0, 1}, {1, 1}, {50, -130}, {-50, -30},
                      "How to play", 80, Align::MiddleCenter, kInk);
     UiFactory::Label(panel.gameObject(), "Text", {0, 0}, {1, 1}, {60, 150}, {-60, -150}, kHowToPlay,
                      38, Align::UpperLeft, kInk);
     ui.howToPlayCloseButton = &UiFactory::Button(panel.gameObject(), "Close", {0.5f, 0}, {0.5f, 0},
                                                  {-160, 30}, {160, 120}, "Got it", 48, kPlay);
+    howTo.closeButton = ui.howToPlayCloseButton;
+
+    auto& keys = canvas.AddComponent<KeyboardShortcuts>();
+    keys.enterButtons = {ui.playButton};
 
     world.EndConstruction();
 }

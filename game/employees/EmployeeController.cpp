@@ -1,5 +1,7 @@
 #include "game/employees/EmployeeController.h"
 
+#include "game/employees/MoodMark.h"
+
 #include <climits>
 
 #include "engine/anim/Renderer.h"
@@ -53,6 +55,7 @@ void EmployeeController::Init(OfficeDesk& officeDesk, float happiness) {
     if (employeeUIControllerTemplate) {
         engine::GameObject& bubble = world().Instantiate(*employeeUIControllerTemplate, nullptr);
         employeeUIController_ = bubble.GetComponentInChildren<game::EmployeeUIController>(true);
+        if (auto* mood = bubble.GetComponentInChildren<game::MoodMark>(true)) mood->employee = this;
     }
 
     auto* nav = gameObject().GetComponent<NavMeshController>();

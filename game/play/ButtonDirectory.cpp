@@ -11,6 +11,7 @@
 #include "game/ui/AdvertOverlay.h"
 #include "game/ui/GameUIController.h"
 #include "game/ui/MainMenuUIController.h"
+#include "game/ui/PauseMenu.h"
 
 namespace game {
 namespace {
@@ -51,6 +52,7 @@ void ButtonDirectory::Refresh(engine::World& world) {
     menu_ = world.FindObjectOfType<MainMenuUIController>(true);
     hud_ = world.FindObjectOfType<GameUIController>(true);
     overlay_ = world.FindObjectOfType<AdvertOverlay>(true);
+    pause_ = world.FindObjectOfType<PauseMenu>(true);
 }
 
 void ButtonDirectory::screenButtons(std::vector<Entry>& out) const {
@@ -61,7 +63,7 @@ void ButtonDirectory::screenButtons(std::vector<Entry>& out) const {
         add("play", menu->playButton.get());
         add("credits", menu->creditsButton.get());
         add("how-to-play", menu->howToPlayButton.get());
-        add("how-to-play-close", childButton(menu->howToPlayPanel.get(), "Close"));
+        add("how-to-play-close", childButton(menu->howToPlayPanel.get(), "Card/Close"));
     }
     if (const GameUIController* hud = hud_.get()) {
         add("cv-accept", hud->cvAcceptButton.get());
@@ -72,6 +74,12 @@ void ButtonDirectory::screenButtons(std::vector<Entry>& out) const {
     }
     if (const AdvertOverlay* overlay = overlay_.get()) {
         add("advert-close", overlay->closeButton.get());
+    }
+    if (const PauseMenu* pause = pause_.get()) {
+        add("pause", pause->openButton.get());
+        add("pause-resume", pause->resumeButton.get());
+        add("pause-sound", pause->soundButton.get());
+        add("pause-menu", pause->menuButton.get());
     }
 }
 

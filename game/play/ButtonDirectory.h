@@ -16,12 +16,13 @@ namespace game {
 class AdvertOverlay;
 class GameUIController;
 class MainMenuUIController;
+class PauseMenu;
 
 // The game's buttons by the names scripts and automatic players use:
 // "play", "credits", "how-to-play", "how-to-play-close", "cv-accept",
 // "cv-reject", "gameover-play-again", "gameover-menu", "gameover-share",
-// "advert-close", and "employee N force-work|fire|request-accept|request-decline"
-// where N counts hires in the current game from 1.
+// "advert-close", "pause", "pause-resume", "pause-sound", "pause-menu", and "employee N
+// force-work|fire|request-accept|request-decline" where N counts hires in the current game from 1.
 class ButtonDirectory {
 public:
     struct Entry {
@@ -46,6 +47,7 @@ private:
     engine::Ref<MainMenuUIController> menu_;
     engine::Ref<GameUIController> hud_;
     engine::Ref<AdvertOverlay> overlay_;
+    engine::Ref<PauseMenu> pause_;
 };
 
 }  // namespace game

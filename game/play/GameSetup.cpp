@@ -8,6 +8,7 @@
 #include "engine/core/UrlOpener.h"
 #include "engine/nav/NavSystem.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/KeyRouter.h"
 #include "engine/ui/PointerRouter.h"
 #include "game/content/BubbleTemplate.h"
 #include "game/content/EmployeeTemplates.h"
@@ -46,7 +47,12 @@ void InstallGame(engine::Runtime& runtime, const GameData& data, GameDevices dev
     engine::PointerRouter& router =
         world.SetService(std::make_unique<engine::PointerRouter>(world));
 
-    runtime.SetInputHook([&router] { router.ProcessInput(); });
+    engine::KeyRouter& keys = world.SetService(std::make_unique<engine::KeyRouter>());
+
+    runtime.SetInputHook([&router, &keys] {
+        router.ProcessInput();
+        keys.ProcessInput();
+    });
     runtime.SetNavigationHook([&nav, &world] { nav.Step(world.clock().deltaTime()); });
     runtime.SetRenderHook([render = std::move(render), &audio, &world] {
         if (render) render();

@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/content/IconAtlas.h"
 #include "game/ui/AudioManager.h"
+#include "game/ui/ModalPanel.h"
 #include "game/ui/UiFactory.h"
 
 namespace game {
@@ -25,6 +26,14 @@ constexpr engine::Color kOff{0.42f, 0.44f, 0.5f, 1.0f};
 constexpr engine::Color kInk{0.15f, 0.16f, 0.2f, 1.0f};
 constexpr engine::Color kPaper{0.97f, 0.96f, 0.92f, 1.0f};
 constexpr engine::Color kDone{0.22f, 0.62f, 0.3f, 1.0f};
+
+constexpr const char* kCredits =
+    "Deskbound, a game about running an office.\n\n"
+    "Made with SDL2 and SDL2_mixer (window, input and sound), OpenGL through libepoxy, "
+    "Recast and Detour (the paths the staff walk), GLM, nlohmann/json, fmt, CLI11 and stb. "
+    "Tested with GoogleTest and Google Benchmark.\n\n"
+    "Text is set in DejaVu Sans Bold. Every model, picture and sound is made by the game's "
+    "own code as it starts.";
 
 bool stored(const engine::World& world, const char* key) {
     const auto* store = world.GetService<engine::KeyValueStore>();
@@ -71,7 +80,8 @@ SoundSettings& SoundSettings::Create(engine::GameObject& canvas, glm::vec2 ancho
     icon(open.gameObject(), "Icon", Icon::Gear, {height * 0.5f, 0}, height * 0.6f);
     settings.openButton = &open;
 
-    engine::Image& card = UiFactory::Panel(canvas, "SoundPanel", {0.5f, 0.5f}, {0.5f, 0.5f},
+    ModalPanel& modal = ModalPanel::Create(canvas, "SoundPanel");
+    engine::Image& card = UiFactory::Panel(modal.gameObject(), "Card", {0.5f, 0.5f}, {0.5f, 0.5f},
                                            {-330, -250}, {330, 250}, kPaper, true);
     engine::GameObject& cardGo = card.gameObject();
     UiFactory::Label(cardGo, "Title", {0, 1}, {1, 1}, {40, -100}, {-40, -20}, "Sound", 64,
@@ -80,10 +90,24 @@ SoundSettings& SoundSettings::Create(engine::GameObject& canvas, glm::vec2 ancho
         &toggle(cardGo, "Music", -120, Icon::Music, settings.musicText, settings.musicOffMark);
     settings.effectsButton = &toggle(cardGo, "Effects", -250, Icon::Effects, settings.effectsText,
                                      settings.effectsOffMark);
-    settings.closeButton = &UiFactory::Button(cardGo, "Close", {0.5f, 0}, {0.5f, 0}, {-140, 30},
-                                              {140, 120}, "Done", 44, kDone);
-    settings.panel = &cardGo;
-    cardGo.SetActive(false);
+    settings.closeButton = &UiFactory::Button(cardGo, "Close", {0.5f, 0}, {0.5f, 0}, {-290, 30},
+                                              {-10, 120}, "Done", 44, kDone);
+    settings.creditsButton = &UiFactory::Button(cardGo, "Credits", {0.5f, 0}, {0.5f, 0}, {10, 30},
+                                                {290, 120}, "Credits", 44, kOff);
+    modal.closeButton = settings.closeButton;
+    settings.panel = &modal.gameObject();
+
+    // Over the sound card, so closing it goes back there.
+    ModalPanel& credits = ModalPanel::Create(canvas, "CreditsPanel");
+    engine::Image& sheet = UiFactory::Panel(credits.gameObject(), "Card", {0.5f, 0.5f},
+                                            {0.5f, 0.5f}, {-520, -380}, {520, 380}, kPaper, true);
+    UiFactory::Label(sheet.gameObject(), "Title", {0, 1}, {1, 1}, {40, -110}, {-40, -20}, "Credits",
+                     72, Align::MiddleCenter, kInk);
+    UiFactory::Label(sheet.gameObject(), "Text", {0, 0}, {1, 1}, {50, 140}, {-50, -120}, kCredits,
+                     34, Align::UpperLeft, kInk);
+    credits.closeButton = &UiFactory::Button(sheet.gameObject(), "Close", {0.5f, 0}, {0.5f, 0},
+                                             {-140, 30}, {140, 120}, "Back", 44, kDone);
+    settings.creditsPanel = &credits.gameObject();
     return settings;
 }
 
@@ -122,17 +146,28 @@ void SoundSettings::Awake() {
             });
         }
     };
-    auto showPanel = [this](bool shown) {
-        if (engine::GameObject* p = panel.get()) p->SetActive(shown);
-    };
+    auto showPanel = [this](bool shown) { Show(shown); };
     listen(openButton, [showPanel, this] {
         const engine::GameObject* p = panel.get();
         showPanel(!(p && p->activeSelf()));
     });
     listen(closeButton, [showPanel] { showPanel(false); });
+    auto showCredits = [this](bool shown) {
+        if (engine::GameObject* c = creditsPanel.get()) c->SetActive(shown);
+    };
+    listen(creditsButton, [showCredits] { showCredits(true); });
+    if (engine::GameObject* c = creditsPanel.get()) {
+        if (auto* modal = c->GetComponent<ModalPanel>()) {
+            listen(modal->closeButton, [showCredits] { showCredits(false); });
+        }
+    }
     listen(musicButton, [this] { SetMusicMuted(!musicMuted()); });
     listen(effectsButton, [this] { SetEffectsMuted(!effectsMuted()); });
     refresh();
+}
+
+void SoundSettings::Show(bool shown) {
+    if (engine::GameObject* p = panel.get()) p->SetActive(shown);
 }
 
 void SoundSettings::set(const char* key, bool muted) {

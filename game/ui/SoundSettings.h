@@ -35,15 +35,22 @@ public:
     engine::Ref<engine::Text> effectsText;
     engine::Ref<engine::GameObject> musicOffMark;
     engine::Ref<engine::GameObject> effectsOffMark;
+    // What the game is made with, opened from the card.
+    engine::Ref<engine::Button> creditsButton;
+    engine::Ref<engine::GameObject> creditsPanel;
 
     // Builds the button and its card on a screen canvas: the button's
     // corners at anchor + offsetMin .. offsetMax (canvas units), the card in
-    // the middle of the screen. Call inside a construction batch.
+    // the middle of the screen on a shade that covers the rest (`panel`).
+    // Call inside a construction batch.
     static SoundSettings& Create(engine::GameObject& canvas, glm::vec2 anchor, glm::vec2 offsetMin,
                                  glm::vec2 offsetMax);
 
     // Reads the store and mutes the device; either may be missing.
     static void Apply(engine::World& world);
+
+    // Puts the card up (over whatever is on screen) or takes it down.
+    void Show(bool shown);
 
     [[nodiscard]] bool musicMuted() const;
     [[nodiscard]] bool effectsMuted() const;

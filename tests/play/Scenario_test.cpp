@@ -42,6 +42,9 @@ struct CvCase {
     int nextDays;  // MinDaysForNextCV = MaxDaysForNextCV
     std::string script;
     std::vector<int> cvDays;  // the day ends that bring a CV
+    // The office's one desk is taken on day 1 and the office grows at the
+    // settlement of day 2, its new desks placed a moment later.
+    bool growsOnDay2 = false;
 };
 
 class CvScheduleTest : public ScenarioTest, public ::testing::WithParamInterface<CvCase> {};
@@ -51,15 +54,30 @@ TEST_P(CvScheduleTest, CvsArriveOnTheCountedDays) {
     dir.Set("employee_cv_generation_stats.json", {{"DaysBeforeFirstCV", c.daysBeforeFirst},
                                                   {"MinDaysForNextCV", c.nextDays},
                                                   {"MaxDaysForNextCV", c.nextDays}});
+    if (c.growsOnDay2) {
+        dir.Set("employee_stats.json", {{"MoneyGenerated", 100}});
+        dir.Set("office_stats.json", {{"officeExpansionPrices", {0, 0, 0, 10, 9999}},
+                                      {"officeExpansionMoneyTarget", {0, 0, 0, 100, 99999}},
+                                      {"officeDailyCost", {0, 0, 10, 25, 60}}});
+    }
     const RunResult r = Play(c.script, {"--days", "7"});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<json> cvs = r.Events("cv");
     EXPECT_EQ(daysOf(cvs), c.cvDays);
-    // A CV comes inside the day event, before that day's settlement.
+    if (c.growsOnDay2) {
+        const std::vector<json> grown = r.Events("expansion");
+        ASSERT_EQ(grown.size(), 1u);
+        EXPECT_EQ(grown[0]["day"], 2);
+    }
+    // A CV comes inside the day event, before that day's settlement begins.
     for (const json& cv : cvs) {
         const json end = dayEnd(r, cv["day"].get<int>());
         ASSERT_TRUE(end.is_object());
         EXPECT_EQ(cv["frame"], end["frame"]) << cv.dump();
+        const int at = r.IndexOf("cv", {{"day", cv["day"]}});
+        const int settled = r.IndexOf("money", {{"reason", "daily_cost"}, {"day", cv["day"]}});
+        ASSERT_GE(settled, 0);
+        EXPECT_LT(at, settled) << cv.dump();
     }
     // Every answer is written, in the frame of its press, after any hire it makes.
     int answers = 0;
@@ -91,7 +109,10 @@ INSTANTIATE_TEST_SUITE_P(
         CvCase{"RejectedAtOnce", 1, 2, "at 0 press play\nat day 1 press cv-reject\n", {1, 3}},
         CvCase{"RejectedLate", 1, 2, "at 0 press play\nat day 4 press cv-reject\n", {1, 6}},
         // The office's only desk is taken: no day counts any more.
-        CvCase{"NoFreeDesk", 1, 1, kPlayAndHire, {1}}),
+        CvCase{"NoFreeDesk", 1, 1, kPlayAndHire, {1}},
+        // The day the office grows does not count: the schedule looked before
+        // the settlement, at the office it had then, full.
+        CvCase{"FullOnTheDayItGrows", 1, 1, kPlayAndHire, {1, 3}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScenarioTest, HireIsChargedIntoDebtAndCountsFromTheNextSettlement) {

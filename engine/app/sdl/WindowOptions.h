@@ -20,6 +20,9 @@ struct WindowOptions {
     int frames = 0;  // 0..1000000
     // Ask for GLES 3.0 first, as a phone or a browser would get.
     bool preferGles = false;
+    // The font to draw text with; empty, or missing, falls back on a copy
+    // beside the binary, then the system's.
+    std::string fontFile;
     // Render quality 0..3 (RenderQuality levels); kAutoQuality chooses it
     // from the frame times and remembers the choice in the store.
     static constexpr int kAutoQuality = -1;

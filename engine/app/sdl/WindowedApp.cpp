@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
+#include <string_view>
 #include <thread>
 
 #include "engine/app/Runtime.h"
@@ -20,6 +22,7 @@
 #include "engine/render/TextureLibrary.h"
 #include "engine/render/gl/FontAtlas.h"
 #include "engine/render/gl/GlRenderer.h"
+#include "engine/ui/KeyRouter.h"
 #include "engine/ui/PointerRouter.h"
 
 #ifndef DESKBOUND_FONT_FILE
@@ -33,11 +36,33 @@ namespace {
 constexpr int kMousePointer = 0;
 
 // Touch fingers get ids of their own, clear of the mouse and of scripted presses.
+std::optional<KeyRouter::Key> gameKey(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:  // a phone's back button
+            return KeyRouter::Key::Escape;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return KeyRouter::Key::Enter;
+        case SDLK_BACKSPACE:
+            return KeyRouter::Key::Backspace;
+        case SDLK_SPACE:
+            return KeyRouter::Key::Space;
+        case SDLK_p:
+            return KeyRouter::Key::P;
+        default:
+            return std::nullopt;
+    }
+}
+
 int fingerPointer(SDL_FingerID finger) {
     return 1 + static_cast<int>(static_cast<std::uint64_t>(finger) & 0x3fffffff);
 }
 
-std::unique_ptr<FontAtlas> loadFont(std::string* whyNot) {
+std::unique_ptr<FontAtlas> loadFont(const std::string& asked, std::string* whyNot) {
+    if (!asked.empty()) {
+        if (auto atlas = FontAtlas::Load(asked, 1024, nullptr)) return atlas;
+    }
     // The copy beside the binary first, so an installed game does not depend
     // on the build machine's fonts.
     std::string first;
@@ -66,32 +91,69 @@ std::unique_ptr<WindowedApp> WindowedApp::Open(Runtime& runtime, const WindowOpt
     return app;
 }
 
+std::string WindowedApp::NoDisplayReason(std::string_view asked, std::string_view x11,
+                                         std::string_view wayland, std::string_view driver) {
+    if (asked.empty() && x11.empty() && wayland.empty()) {
+        return "cannot open a window: no display found (DISPLAY and WAYLAND_DISPLAY are unset)";
+    }
+    // SDL's fallbacks draw nowhere: a player would see nothing at all.
+    const bool nowhere = driver == "offscreen" || driver == "dummy";
+    if (nowhere && driver != asked) {
+        return "cannot open a window: no display found (SDL offers only its " +
+               std::string(driver) + " driver)";
+    }
+    return {};
+}
+
 bool WindowedApp::init(std::string* whyNot) {
     // Touches drive the pointer routing themselves; SDL's copies as mouse
     // events (and the reverse) would press every button twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        if (whyNot) *whyNot = std::string("cannot open a window: ") + SDL_GetError();
+    const auto env = [](const char* name) -> std::string_view {
+        const char* v = std::getenv(name);
+        return v ? v : "";
+    };
+    const std::string_view asked = env("SDL_VIDEODRIVER");
+    const std::string_view x11 = env("DISPLAY");
+    const std::string_view wayland = env("WAYLAND_DISPLAY");
+    if (std::string why = NoDisplayReason(asked, x11, wayland, {}); !why.empty()) {
+        if (whyNot) *whyNot = why;
+        return false;
+    }
+    // Only the system the environment names: an absent X display must not
+    // send SDL on through the other drivers (printing their noise) down to
+    // one that draws nowhere.
+    if (asked.empty() && x11.empty() != wayland.empty()) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, x11.empty() ? "wayland" : "x11");
+    } else {
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    }
+    // A busy display server now and then refuses a connection: a few tries,
+    // a fifth of a second apart, before the display counts as absent.
+    int tries = 3;
+    while (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 && --tries > 0) SDL_Delay(200);
+    if (tries == 0) {
+        if (whyNot) {
+            *whyNot =
+                "cannot open a window: " +
+                (x11.empty() ? std::string() : "no display at DISPLAY=" + std::string(x11) + ": ") +
+                SDL_GetError();
+        }
         return false;
     }
     videoStarted_ = true;
-    // With no display SDL falls back to drivers that draw nowhere; a player
-    // would see nothing at all, so that counts as no display unless asked for.
-    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const bool noDisplay = !(x11 && *x11) && !(wayland && *wayland);
-    if (noDisplay && (driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
-        if (whyNot) *whyNot = "cannot open a window: no display found";
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (std::string why = NoDisplayReason(asked, x11, wayland, driver ? driver : "?");
+        !why.empty()) {
+        if (whyNot) *whyNot = why;
         return false;
     }
     if (!createContext(whyNot)) return false;
 
     std::string why;
-    atlas_ = loadFont(&why);
+    atlas_ = loadFont(options_.fontFile, &why);
     if (!atlas_) {
         if (whyNot) *whyNot = why;
         return false;
@@ -106,24 +168,8 @@ bool WindowedApp::init(std::string* whyNot) {
     builder_ = std::make_unique<RenderQueueBuilder>(*atlas_);
     startQuality();
 
-    World& world = runtime_->world();
-    if (!world.GetService<Screen>()) world.SetService(std::make_unique<Screen>());
-    if (!world.GetService<PointerRouter>())
-        world.SetService(std::make_unique<PointerRouter>(world));
-    // Where scenes put the pictures they paint in code; before the first
-    // scene is built, so its builders find it.
-    if (!world.GetService<TextureLibrary>()) world.SetService(std::make_unique<TextureLibrary>());
-    updatePixelSize();
-    // The hooks find the router anew each frame, so a replaced one is used.
-    runtime_->SetInputHook([&world] {
-        if (auto* r = world.GetService<PointerRouter>()) r->ProcessInput();
-    });
-    // The sound device keeps time with the frame, after the drawing.
-    runtime_->SetRenderHook([this, &world] {
-        renderScene();
-        if (auto* audio = world.GetService<AudioDevice>()) audio->Update(world.clock().deltaTime());
-    });
-    world.clock().SetMaxDelta(options_.maxFrameSeconds);
+    installHooks();
+    runtime_->world().clock().SetMaxDelta(options_.maxFrameSeconds);
 
     if (options_.fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_ShowWindow(window_);
@@ -258,6 +304,28 @@ WindowedApp::~WindowedApp() {
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+void WindowedApp::installHooks() {
+    World& world = runtime_->world();
+    if (!world.GetService<Screen>()) world.SetService(std::make_unique<Screen>());
+    if (!world.GetService<PointerRouter>())
+        world.SetService(std::make_unique<PointerRouter>(world));
+    if (!world.GetService<KeyRouter>()) world.SetService(std::make_unique<KeyRouter>());
+    // Where scenes put the pictures they paint in code; before the first
+    // scene is built, so its builders find it.
+    if (!world.GetService<TextureLibrary>()) world.SetService(std::make_unique<TextureLibrary>());
+    // The hooks find the router anew each frame, so a replaced one is used.
+    runtime_->SetInputHook([&world] {
+        if (auto* r = world.GetService<PointerRouter>()) r->ProcessInput();
+        if (auto* k = world.GetService<KeyRouter>()) k->ProcessInput();
+    });
+    // The sound device keeps time with the frame, after the drawing.
+    runtime_->SetRenderHook([this, &world] {
+        renderScene();
+        if (auto* audio = world.GetService<AudioDevice>()) audio->Update(world.clock().deltaTime());
+    });
+    updatePixelSize();
+}
+
 void WindowedApp::updatePixelSize() {
     SDL_GL_GetDrawableSize(window_, &pixelWidth_, &pixelHeight_);
     SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
@@ -365,7 +433,11 @@ void WindowedApp::HandleEvent(const SDL_Event& e) {
             }
             break;
         case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+            if (e.key.repeat) break;
+            if (auto key = gameKey(e.key.keysym.sym)) {
+                if (auto* keys = runtime_->world().GetService<KeyRouter>()) keys->Press(*key);
+            }
+            if (e.key.keysym.sym == SDLK_F11) {
                 const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
                                   SDL_WINDOW_FULLSCREEN_DESKTOP;
                 SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -412,7 +484,16 @@ bool WindowedApp::Step() {
     while (SDL_PollEvent(&e)) HandleEvent(e);
     if (closed_) return false;
     if (paused()) {
-        if (!wasPaused_) setPaused(true);
+        if (!wasPaused_) {
+            setPaused(true);
+            // One still frame, so the game can put up its pause screen before
+            // nothing runs any more.
+            if (auto* keys = runtime_->world().GetService<KeyRouter>()) {
+                keys->Press(KeyRouter::Key::Pause);
+                runtime_->RunFrame(0.0);
+                present();
+            }
+        }
         // Nothing runs in the background; sleep until something happens.
         if (SDL_WaitEventTimeout(&e, 100)) HandleEvent(e);
         if (closed_) return false;
@@ -471,13 +552,20 @@ int WindowedApp::Run() {
     return 0;
 }
 
-int RunWindowed(Runtime& runtime, const WindowOptions& options) {
+int RunWindowed(Runtime& runtime, const WindowOptions& options,
+                const std::function<void()>& setUp) {
     std::string why;
     auto app = WindowedApp::Open(runtime, options, &why);
     if (!app) {
         std::fprintf(stderr, "deskbound: %s (run with --headless to play without a window)\n",
                      why.c_str());
         return 1;
+    }
+    if (setUp) {
+        setUp();
+        // The set-up may have put hooks of its own in place; the window's
+        // draw and read the pointers as before.
+        app->installHooks();
     }
     return app->Run();
 }

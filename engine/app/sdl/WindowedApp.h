@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/app/AutoQuality.h"
@@ -47,6 +49,19 @@ public:
     int Run();
     // The game ran, but what it was asked to write is lost.
     static constexpr int kExitOutputLost = 3;
+
+    // Puts the window's input and render steps (and its Screen, PointerRouter
+    // and TextureLibrary services, where missing) into the runtime; Open does
+    // it, and again whoever replaced the hooks since.
+    void installHooks();
+
+    // Why no window can be shown, or empty: no display named at all, or
+    // SDL started (driver, empty before the start) one of its fallbacks
+    // that draw nowhere without being asked for it. asked, x11 and wayland
+    // are $SDL_VIDEODRIVER, $DISPLAY and $WAYLAND_DISPLAY.
+    [[nodiscard]] static std::string NoDisplayReason(std::string_view asked, std::string_view x11,
+                                                     std::string_view wayland,
+                                                     std::string_view driver);
 
     // A window event as SDL delivers it; Step calls this for each one. Tests
     // push synthetic ones here.
@@ -123,7 +138,11 @@ private:
 
 // Opens the window and plays until it is closed (or, with a screenshot, for
 // the frames asked). Returns the exit code; on failure prints one line to
-// stderr, suggesting --headless when there is no display.
-int RunWindowed(Runtime& runtime, const WindowOptions& options);
+// stderr, suggesting --headless when there is no display. setUp runs once the
+// window is open, before the first frame: a game opens its sound and installs
+// itself there, so a run without a display opens nothing else and says only
+// its own line.
+int RunWindowed(Runtime& runtime, const WindowOptions& options,
+                const std::function<void()>& setUp = {});
 
 }  // namespace engine

@@ -126,6 +126,17 @@ TEST_F(AnimatorTest, SpeedScalesTheClipTime) {
     }
     animator->SetSpeed(-3.0f);
     EXPECT_EQ(animator->speed(), 0.0f);
+
+    // A clip of fixed pace plays at its own length, its events on time.
+    animator->AddState("Leap", AnimationClip(1.0f, false, {{0.5f, "Scream"}}).SetFixedPace());
+    for (const float speed : {0.5f, 2.5f}) {
+        animator->SetSpeed(speed);
+        animator->Play("Leap");
+        log->calls.clear();
+        Run(4);
+        EXPECT_EQ(animator->normalizedTime(), 0.5f) << speed;
+        EXPECT_THAT(log->calls, ElementsAre("Scream@0.50")) << speed;
+    }
 }
 
 TEST_F(AnimatorTest, AReceiverThatSwitchesStateDropsTheRestOfTheOldPass) {

@@ -22,6 +22,7 @@
 #include "game/content/BubbleTemplate.h"
 #include "game/content/GameScene.h"
 #include "game/content/MenuScene.h"
+#include "game/content/ScreenBillboard.h"
 #include "game/employees/EmployeeUIController.h"
 #include "game/office/IdlePoint.h"
 #include "game/office/OfficeDesk.h"
@@ -218,6 +219,17 @@ TEST(Framing, ThirtyRequestsAtOnceLeaveEveryAnswerButtonPressable) {
                 EXPECT_TRUE(game.router->IsReachable(*b, &at))
                     << name << " of bubble " << panels.size() << " at " << at.x << "," << at.y;
             }
+        }
+        // However far its bubble went, the mood mark stays beside the head.
+        for (engine::GameObject* bubble : asking) {
+            const auto* mood = bubble->transform()
+                                   .Find("Mood")
+                                   ->gameObject()
+                                   .GetComponent<engine::RectTransform>();
+            const glm::vec3 head =
+                game.camera->WorldToScreenPoint(bubble->GetComponent<ScreenBillboard>()->spot());
+            const engine::Rect r = mood->screenRect();
+            EXPECT_LT(glm::distance(r.center(), glm::vec2(head)), 3.0f * r.width);
         }
         for (std::size_t i = 0; i < panels.size(); ++i) {
             for (std::size_t j = i + 1; j < panels.size(); ++j) {

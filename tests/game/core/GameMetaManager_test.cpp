@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/ScopedLogCapture.h"
+#include "game/content/MenuScene.h"
 #include "tests/game/office/GameTestScene.h"
 
 namespace game {
@@ -185,6 +186,7 @@ TEST(GameMetaManagerInstance, ASecondCoordinatorLeavesTheFirstRegisteredAndGoneM
 
 TEST(GameMetaManagerScenes, PlayAgainLeavesNoHandlerOfTheFirstGameOnTheProcessWideLists) {
     GameTestScene scene(QuietTuning());
+    const std::size_t before = GameMetaManager::OnLoseGame.HeldCount();
     const std::size_t perGame = GameMetaManager::OnLoseGame.Count();
     EXPECT_GE(perGame, 2u);  // the roster's dispatch and the day clock
 
@@ -194,6 +196,15 @@ TEST(GameMetaManagerScenes, PlayAgainLeavesNoHandlerOfTheFirstGameOnTheProcessWi
     ASSERT_NE(GameMetaManager::Instance(), nullptr);
     EXPECT_NE(GameMetaManager::Instance()->instanceId(), first);
     EXPECT_EQ(GameMetaManager::OnLoseGame.Count(), perGame);
+
+    // Left for a scene without a game, with nobody subscribing since: each of
+    // the game's subscribers took its handler off, none merely died on the list.
+    scene.world().scenes().Register(kMenuSceneIndex, "Empty", [](engine::World&) {});
+    scene.world().scenes().LoadScene(kMenuSceneIndex);
+    scene.runtime.RunFrame();
+    engine::ScopedLogCapture log;  // the question below warns, as it should
+    ASSERT_EQ(GameMetaManager::Instance(), nullptr);
+    EXPECT_EQ(GameMetaManager::OnLoseGame.HeldCount(), before - perGame);
 }
 
 }  // namespace

@@ -112,5 +112,47 @@ TEST(MovementTest, ARageOutOfAWindowInAnOfficeWithoutOneLeavesByTheDoor) {
     EXPECT_TRUE(game.Until([&] { return game.roster().EmployeeList().empty(); }, 30.0));
 }
 
+// The office's money paces what the staff do at their desks and idle spots,
+// but never their steps nor their jump, whose events are the game's.
+TEST(MovementTest, ThePaceFollowsTheMoneyButLeavesTheWalkAndTheJump) {
+    GameFixture game;
+    EmployeeController* e = game.Hire();
+    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(game.SeatAtDesk(*e));
+    auto* animator = e->gameObject().GetComponent<engine::Animator>();
+    game.Frames(2);
+    ASSERT_TRUE(animator->IsInState("Working"));
+    MoneyManager& money = game.money();
+    const int target = game.office().GetExpandTarget();
+    ASSERT_GT(target, 0);
+    const struct {
+        int money;
+        float speed;
+    } cases[] = {{-500, 2.5f}, {0, 2.5f}, {target / 2, 1.5f}, {target, 0.5f}, {2 * target, 0.5f}};
+    for (const auto& c : cases) {
+        money.AddMoney(c.money - money.CurrentMoney());
+        game.Frames(1);
+        EXPECT_FLOAT_EQ(animator->speed(), c.speed) << c.money;
+        const float before = animator->normalizedTime();
+        game.Frames(1);
+        // A one-second clip: its time moves by the frame times the pace.
+        EXPECT_NEAR(animator->normalizedTime() - before, c.speed / 60.0f, 1e-4f) << c.money;
+    }
+
+    // Broke, so as fast as it goes: the jump still takes its own length.
+    money.AddMoney(-money.CurrentMoney());
+    engine::Ref<EmployeeController> ref(e);
+    e->holidayEnd = 1;  // frozen, as in the leave state
+    e->EmployeeMovementController()->GoToWindow();
+    ASSERT_TRUE(game.Until([&] { return animator->IsInState("Walking"); }, 5.0));
+    const float step = animator->normalizedTime();
+    game.Frames(1);
+    EXPECT_NEAR(animator->normalizedTime() - step, 1.0f / 60.0f / 0.8f, 1e-4f);
+    ASSERT_TRUE(game.Until([&] { return animator->IsInState("Jump"); }, 30.0));
+    const double jumped = game.world().clock().time();
+    ASSERT_TRUE(game.Until([&] { return !ref.get(); }, 5.0));
+    EXPECT_NEAR(game.world().clock().time() - jumped, EmployeeTemplates::kJumpSeconds, 1.5 / 60.0);
+}
+
 }  // namespace
 }  // namespace game::testing

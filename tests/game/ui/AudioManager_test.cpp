@@ -1,8 +1,14 @@
 #include "game/ui/AudioManager.h"
 
+#include <functional>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/SoundName.h"
+#include "game/hiring/CVManager.h"
+#include "game/hiring/EmployeeManager.h"
 #include "game/office/OfficeManager.h"
 #include "game/ui/AnimationSpeed.h"
 #include "game/ui/MainMenuUIController.h"
@@ -77,6 +83,46 @@ TEST_F(GameFlow, AOneShotIsNotRestartedWhilePlaying) {
     GameMetaManager::OnLoseGame.Raise();
     EXPECT_EQ(audio->Count("level_up"), 2);
     EXPECT_EQ(audio->Count("game_over"), 1);
+}
+
+// Each of the thirteen game events starts its own sound and nothing else,
+// raised in the order the sound player subscribes to them.
+TEST_F(GameFlow, EveryGameEventPlaysItsOwnSound) {
+    world().scenes().LoadScene(kGameSceneIndex);
+    Frames(2);
+    EmployeeManager& roster = *GameMetaManager::Employee();
+    CVManager& cvs = *GameMetaManager::CVs();
+    OfficeManager& office = *GameMetaManager::Office();
+    using engine::SoundName;
+    const struct {
+        const char* event;
+        std::function<void()> raise;
+        SoundName sound;
+    } wirings[] = {
+        {"OnBackToWork", [&] { roster.OnBackToWork.Raise(); }, SoundName::BackToWork},
+        {"OnEmployeeCreated", [&] { roster.OnEmployeeCreated.Raise(); }, SoundName::Door},
+        {"OnAnswerCry", [&] { roster.OnAnswerCry.Raise(); }, SoundName::Cry},
+        {"OnAnswerYay", [&] { roster.OnAnswerYay.Raise(); }, SoundName::Cheer},
+        {"OnNewCVGenerated", [&] { cvs.OnNewCVGenerated.Raise(); }, SoundName::CvArrival},
+        {"OnUIButtonClicked", [] { GameMetaManager::OnUIButtonClicked.Raise(); },
+         SoundName::UiClick},
+        {"OnExpansion", [&] { office.OnExpansion.Raise(); }, SoundName::LevelUp},
+        {"OnRageWindow", [&] { roster.OnRageWindow.Raise(); }, SoundName::Scream},
+        {"OnRageDestroy", [&] { roster.OnRageDestroy.Raise(); }, SoundName::Smash},
+        {"OnFired", [&] { roster.OnFired.Raise(); }, SoundName::Fired},
+        {"OnPlane", [&] { roster.OnPlane.Raise(); }, SoundName::Plane},
+        {"OnPayMoney", [&] { roster.OnPayMoney.Raise(); }, SoundName::Cash},
+        // Last: it ends the game.
+        {"OnLoseGame", [] { GameMetaManager::OnLoseGame.Raise(); }, SoundName::GameOver},
+    };
+    for (const auto& w : wirings) {
+        SCOPED_TRACE(w.event);
+        Frames(12);  // every one-shot before has ended
+        const std::size_t before = audio->started.size();
+        w.raise();
+        ASSERT_EQ(audio->started.size(), before + 1);
+        EXPECT_EQ(audio->started.back(), std::string(engine::SoundNameText(w.sound)));
+    }
 }
 
 TEST_F(GameFlow, AGoneSoundPlayerIsNeverCalled) {

@@ -14,6 +14,7 @@
 #include "engine/core/MemoryFileSystem.h"
 #include "engine/core/RecordingUrlOpener.h"
 #include "engine/scene/World.h"
+#include "engine/ui/KeyRouter.h"
 #include "engine/ui/PointerRouter.h"
 #include "game/content/GameContent.h"
 #include "game/content/GameScene.h"
@@ -72,7 +73,11 @@ protected:
             world().SetService<engine::UrlOpener>(std::make_unique<engine::RecordingUrlOpener>()));
         store = &world().SetService(std::make_unique<engine::KeyValueStore>("/store", files));
         router = &world().SetService(std::make_unique<engine::PointerRouter>(world()));
-        runtime.SetInputHook([this] { router->ProcessInput(); });
+        keys = &world().SetService(std::make_unique<engine::KeyRouter>());
+        runtime.SetInputHook([this] {
+            router->ProcessInput();
+            keys->ProcessInput();
+        });
         // The app's frame loop advances the device; sounds end on the frame clock.
         runtime.SetRenderHook([this] { audio->Update(world().clock().deltaTime()); });
         engine::LocalAdService::Options ads;
@@ -138,10 +143,13 @@ protected:
         MoneyManager* money = GameMetaManager::Money();
         TimeManager* time = GameMetaManager::Time();
         ASSERT_TRUE(money && time);
-        while (time->DaysPassed() < day - 2) {
+        // Bounded: a game lost on the way stops the clock for good.
+        for (int i = 0; i < 100000 && time->DaysPassed() < day - 2 && !*lost; ++i) {
             if (money->CurrentMoney() < 100) money->AddMoney(100);
             Frames(1);
         }
+        ASSERT_FALSE(*lost) << "lost before day " << day;
+        ASSERT_GE(time->DaysPassed(), day - 2);
         money->RemoveMoney(1'000'000);
         for (int i = 0; i < 1000 && !*lost; ++i) Frames(1);
         GameMetaManager::OnLoseGame.Remove(loseWatch_);
@@ -155,6 +163,7 @@ protected:
     engine::RecordingUrlOpener* opener = nullptr;
     engine::KeyValueStore* store = nullptr;
     engine::PointerRouter* router = nullptr;
+    engine::KeyRouter* keys = nullptr;
     engine::LocalAdService* ads = nullptr;
 
 private:

@@ -9,6 +9,7 @@
 
 #include "engine/core/ScopedLogCapture.h"
 #include "game/hiring/CVManager.h"
+#include "game/office/OfficeGenerator.h"
 #include "game/office/OfficeManager.h"
 #include "game/ui/Adcontrol.h"
 #include "game/ui/AdvertOverlay.h"
@@ -232,9 +233,21 @@ TEST_F(GameFlow, GameOverShowsTheScreenAsksForTheAdvertAndStoresTheDays) {
         GameMetaManager::Time()->NotifyOnDayPassed();
         EXPECT_EQ(hud.daysPassedLabelText->text(), std::to_string(c.day - 0));
         EXPECT_EQ(hud.daysPassedFallingSheetText->text(), std::to_string(c.day - 1));
-        // Money still moves the label and the bar.
-        GameMetaManager::Money()->AddMoney(1);
-        EXPECT_NE(hud.moneyLabelText->text().find("-"), std::string::npos);
+        // Money still moves the label and the bar. The first crossing above
+        // zero clears the negative-day count only after the bar has drawn.
+        MoneyManager& money = *GameMetaManager::Money();
+        const int target = GameMetaManager::Office()->GetExpandTarget();
+        money.AddMoney(1 - money.CurrentMoney());
+        EXPECT_EQ(hud.moneyLabelText->text(), "$ 1");
+        ASSERT_EQ(GameMetaManager::DaysWithNegativeMoney(), 0);
+        money.AddMoney(target / 2 - 1);
+        EXPECT_EQ(hud.moneyLabelText->text(), "$ " + std::to_string(target / 2));
+        EXPECT_FLOAT_EQ(hud.moneyProgressBarImage->fillAmount(), 0.75f);
+        money.AddMoney(-7 - money.CurrentMoney());
+        EXPECT_EQ(hud.moneyLabelText->text(), "$ -7");
+        EXPECT_FLOAT_EQ(hud.moneyProgressBarImage->fillAmount(),
+                        GameUIController::ProgressBarFill(
+                            -7, target, 0, GameMetaManager::MaxDaysWithNegativeMoney()));
         // The advert covers the game-over screen until it is closed.
         Frames(1);
         auto* overlay = world().FindObjectOfType<AdvertOverlay>();
@@ -254,6 +267,12 @@ TEST_F(GameFlow, MenuShowsTheLastLossAndPlayAgainStartsAFreshGame) {
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->BestScore->text(), "Best - 0 days");
     EXPECT_FALSE(menu->howToPlayPanel->activeSelf());
+    // The backdrop is five steps, whatever the size of the last game's office.
+    auto backdropSize = [this] {
+        const auto* builder = world().FindObjectOfType<OfficeGenerator>();
+        return builder ? builder->CurrentSize() : -1;
+    };
+    EXPECT_EQ(backdropSize(), 5);
 
     const int levelUps = audio->Count("level_up");
     int games = 0;
@@ -273,6 +292,7 @@ TEST_F(GameFlow, MenuShowsTheLastLossAndPlayAgainStartsAFreshGame) {
         ++games;
         EXPECT_FALSE(firstHud);
         EXPECT_EQ(audio->Count("level_up"), levelUps + games);
+        GameMetaManager::Office()->TryExpand();  // a size the menu does not have
         LoseAtDay(day);
         EXPECT_EQ(Hud().GameOverText->text(), "Reached " + std::to_string(day) + " days");
         ads->CloseDisplay();
@@ -282,6 +302,7 @@ TEST_F(GameFlow, MenuShowsTheLastLossAndPlayAgainStartsAFreshGame) {
         ASSERT_EQ(world().scenes().activeSceneIndex(), kMenuSceneIndex);
         EXPECT_EQ(world().FindObjectOfType<MainMenuUIController>()->BestScore->text(),
                   "Best - " + std::to_string(day) + " days");
+        EXPECT_EQ(backdropSize(), 5);
     }
     EXPECT_EQ(world().FindObjectOfType<MainMenuUIController>()->BestScore->text(), "Best - 7 days");
     // One sound player and one advert controller for the whole run, with one

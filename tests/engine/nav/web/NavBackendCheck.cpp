@@ -202,6 +202,14 @@ void ReplacedRebuild() {
           "the second office is walkable");
     Check(!mesh.FindNearest({8.0f, 0.0f, 8.0f}).has_value(), "the first office is gone");
     Figure("replaced.tiles", mesh.TileCount());
+    {
+        // A mesh dropped in the middle of a tile takes its bake with it (the
+        // runner counts what is left alive in the bridge at the end).
+        NavMesh dropped;
+        dropped.BeginRebuild(small.geometry);
+        dropped.Step(0);
+        Check(dropped.IsRebuilding(), "one step at no budget leaves the rebuild under way");
+    }
     std::printf("timing replaced.tiles_rebuilt %zu frames_at_zero_budget %d\n",
                 mesh.LastRebuildTiles().size(), frames);
 }

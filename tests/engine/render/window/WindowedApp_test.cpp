@@ -16,6 +16,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/KeyRouter.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "tests/engine/render/window/TestOffice.h"
@@ -234,6 +235,42 @@ TEST_F(WindowedAppTest, BackgroundPausesTimeRoutinesAndSound) {
         // The time away is not game time: the first frame back is a normal one.
         EXPECT_LT(world().clock().time() - time, 0.05);
     }
+}
+
+// The game hears its keys in the input step of the next frame, once per
+// press, and is told of the background in one last still frame, so it can
+// put up its pause screen before nothing runs.
+TEST_F(WindowedAppTest, KeysAndTheBackgroundReachTheGameInTheInputStep) {
+    auto* keys = world().GetService<engine::KeyRouter>();
+    ASSERT_NE(keys, nullptr);
+    std::vector<engine::KeyRouter::Key> heard;
+    std::vector<float> steps;
+    keys->onKey().Add([&](engine::KeyRouter::Key k) {
+        heard.push_back(k);
+        steps.push_back(world().clock().deltaTime());
+    });
+    RunFrames(1);
+    for (SDL_Keycode code : {SDLK_ESCAPE, SDLK_RETURN, SDLK_BACKSPACE, SDLK_p, SDLK_a}) {
+        for (bool repeat : {false, true}) {
+            SDL_Event e{};
+            e.type = SDL_KEYDOWN;
+            e.key.keysym.sym = code;
+            e.key.repeat = repeat ? 1 : 0;
+            SDL_PushEvent(&e);
+        }
+    }
+    RunFrames(1);
+    using K = engine::KeyRouter::Key;
+    EXPECT_EQ(heard, (std::vector<K>{K::Escape, K::Enter, K::Backspace, K::P}));
+    heard.clear();
+    steps.clear();
+    Push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);
+    RunFrames(3);
+    EXPECT_EQ(heard, std::vector<K>{K::Pause});
+    EXPECT_EQ(steps, std::vector<float>{0.0f}) << "the still frame advances no time";
+    Push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);
+    RunFrames(2);
+    EXPECT_EQ(heard.size(), 1u);
 }
 
 TEST_F(WindowedAppTest, MouseClicksReachButtonsThroughTheRouting) {

@@ -40,7 +40,9 @@ public:
         // A number of our own, so parallel test programs do not meet.
         for (int attempt = 0; attempt < 8 && !ok_; ++attempt) {
             const int number = 100 + static_cast<int>((getpid() * 7 + attempt * 131) % 800);
-            const std::string name = ":" + std::to_string(number);
+            // Appended, not ":" + ...: g++ 12 warns falsely (-Wrestrict) on that.
+            std::string name = ":";
+            name += std::to_string(number);
             if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) continue;
             std::string screen = "1280x720x24";
             const char* argv[] = {xvfb.c_str(),   name.c_str(), "-screen", "0",

@@ -1,0 +1,12 @@
+#include "engine/ui/KeyRouter.h"
+
+#include <utility>
+
+namespace engine {
+
+void KeyRouter::ProcessInput() {
+    const std::vector<Key> keys = std::exchange(queue_, {});
+    for (const Key key : keys) onKey_.Raise(key);
+}
+
+}  // namespace engine

@@ -1,0 +1,200 @@
+// The windowed game where there is no display to show it, or its picture
+// cannot be written: one line of its own and the right status, nothing else.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/app/sdl/WindowedApp.h"
+#include "tests/engine/core/TempDir.h"
+#include "tests/engine/render/window/XvfbDisplay.h"
+
+namespace {
+
+using engine::testing_support::TempDir;
+
+XvfbDisplay& Display() {
+    static XvfbDisplay display;
+    return display;
+}
+
+TEST(WindowHardening, SdlFallbacksThatDrawNowhereCountAsNoDisplay) {
+    struct Case {
+        const char* asked;    // $SDL_VIDEODRIVER
+        const char* x11;      // $DISPLAY
+        const char* wayland;  // $WAYLAND_DISPLAY
+        const char* driver;   // what SDL started; empty before the start
+        const char* reason;   // a part of the reason, or empty for "a display is there"
+    };
+    const Case cases[] = {
+        {"", "", "", "", "no display found (DISPLAY and WAYLAND_DISPLAY are unset)"},
+        {"", ":0", "", "", ""},
+        {"", ":0", "", "x11", ""},
+        {"", "", "wayland-0", "wayland", ""},
+        // A display named but not there, and SDL went on down its list.
+        {"", ":99", "", "offscreen", "only its offscreen driver"},
+        {"", ":99", "wayland-9", "dummy", "only its dummy driver"},
+        // Asked for by name: a test or a tool wants exactly that.
+        {"offscreen", "", "", "", ""},
+        {"offscreen", "", "", "offscreen", ""},
+        {"x11", ":0", "", "offscreen", "only its offscreen driver"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "SDL_VIDEODRIVER=" << c.asked << " DISPLAY=" << c.x11
+                     << " WAYLAND_DISPLAY=" << c.wayland << " driver=" << c.driver);
+        const std::string why =
+            engine::WindowedApp::NoDisplayReason(c.asked, c.x11, c.wayland, c.driver);
+        if (*c.reason == '\0') {
+            EXPECT_EQ(why, "");
+        } else {
+            EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+        }
+    }
+}
+
+struct GameRun {
+    int status = -1;
+    std::string err;
+};
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The game's binary in a window, with the environment changed as given
+// (nullopt: unset), killed after a minute.
+GameRun RunGame(const std::vector<std::string>& args,
+                const std::map<std::string, std::optional<std::string>>& env,
+                const std::filesystem::path& scratch) {
+    std::vector<std::string> store = {DESKBOUND_BINARY};
+    store.insert(store.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : store) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const auto errPath = scratch / "stderr.txt";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // Under the sanitizers: the display and sound libraries' own leaks at
+        // exit are not the game's (the in-process tests check the game's).
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
+        for (const auto& [name, value] : env) {
+            if (value) {
+                ::setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                ::unsetenv(name.c_str());
+            }
+        }
+        const int null = ::open("/dev/null", O_WRONLY);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (null < 0 || err < 0 || ::dup2(null, STDOUT_FILENO) < 0 ||
+            ::dup2(err, STDERR_FILENO) < 0) {
+            ::_exit(127);
+        }
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    GameRun r;
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "the game was still running after a minute";
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            break;
+        }
+        ::usleep(5000);
+    }
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.err = ReadAll(errPath);
+    return r;
+}
+
+std::vector<std::string> RunnerLines(const std::string& err) {
+    std::vector<std::string> out;
+    std::istringstream in(err);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("deskbound:", 0) == 0) out.push_back(line);
+    }
+    return out;
+}
+
+TEST(WindowHardening, EachCaseGivesOneLineOfItsOwnAndItsStatus) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::map<std::string, std::optional<std::string>> env;
+        bool needsDisplay;
+        int status;
+        const char* mentions;
+        bool onlyLine;  // stderr holds that line and nothing else
+    };
+    const std::optional<std::string> unset;
+    const Case cases[] = {
+        {"no display at all",
+         {},
+         {{"DISPLAY", unset}, {"WAYLAND_DISPLAY", unset}, {"SDL_VIDEODRIVER", unset}},
+         false,
+         1,
+         "cannot open a window: no display found",
+         true},
+        {"a display named but not there",
+         {},
+         {{"DISPLAY", ":9999"}, {"WAYLAND_DISPLAY", unset}, {"SDL_VIDEODRIVER", unset}},
+         false,
+         1,
+         "no display at DISPLAY=:9999",
+         true},
+        {"a screenshot into a missing folder",
+         {"--screenshot", "/nonexistent-dir/shot.png", "--frames", "2"},
+         {},
+         true,
+         3,
+         "screenshot /nonexistent-dir/shot.png: creating it failed",
+         false},
+        {"a screenshot on a full disk",
+         {"--screenshot", "/dev/full", "--frames", "2"},
+         {},
+         true,
+         3,
+         "screenshot /dev/full: writing failed (No space left on device)",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsDisplay && !Display().ok()) {
+            std::printf("skipped (%s): %s\n", c.name, Display().reason().c_str());
+            continue;
+        }
+        TempDir tmp;
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--store-dir", (tmp.path() / "store").string(), "--seed", "3"});
+        const GameRun r = RunGame(args, c.env, tmp.path());
+        EXPECT_EQ(r.status, c.status) << r.err;
+        const std::vector<std::string> lines = RunnerLines(r.err);
+        ASSERT_EQ(lines.size(), 1u) << r.err;
+        EXPECT_NE(lines[0].find(c.mentions), std::string::npos) << lines[0];
+        if (c.onlyLine) {
+            EXPECT_EQ(r.err, lines[0] + "\n") << "other output before or after it";
+        }
+    }
+}
+
+}  // namespace
