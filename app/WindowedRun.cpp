@@ -12,6 +12,7 @@
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/SystemUrlOpener.h"
 #include "engine/render/RenderQuality.h"
+#include "game/content/WindowIcon.h"
 #include "game/play/GameSetup.h"
 
 int RunWindowed(const Options& o) {
@@ -36,11 +37,14 @@ int RunWindowed(const Options& o) {
 
     engine::WindowOptions window;
     window.screenshotPath = o.screenshot;
+    window.iconSize = game::WindowIcon::kSize;
+    window.iconRgba = game::WindowIcon::Paint(window.iconSize);
     window.frames = o.frames;
     window.fontFile = files->fontFile;
-    // Chosen from the frame times unless asked for.
+    // The flag, else the setting; "auto" chooses from the frame times.
+    const std::string& quality = o.quality.empty() ? data.settings.renderQuality : o.quality;
     window.quality =
-        engine::RenderQuality::LevelNamed(o.quality).value_or(engine::WindowOptions::kAutoQuality);
+        engine::RenderQuality::LevelNamed(quality).value_or(engine::WindowOptions::kAutoQuality);
     // The sound and the game come once the window is there: without a
     // display the run says so in one line, before the sound libraries speak.
     return engine::RunWindowed(runtime, window, [&] {

@@ -10,7 +10,7 @@ packages=(
     libsdl2-dev libsdl2-mixer-dev libepoxy-dev
     librecast-dev libglm-dev nlohmann-json3-dev libstb-dev libcli11-dev libfmt-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth libgl1-mesa-dri fonts-dejavu-core
+    xvfb xauth libgl1-mesa-dri mesa-utils fonts-dejavu-core
     dpkg-dev file lintian desktop-file-utils appstream
 )
 # The browser build and its test, only when asked for (make web, make test-web):

@@ -30,6 +30,18 @@ for exe in "${programs[@]}"; do
     fi
 done
 
+# The real game on the software renderer, when Xvfb and glxgears are there.
+deskbound=${DESKBOUND_BIN:-$(dirname "$bench_dir")/app/deskbound}
+if [[ -x "$deskbound" ]] && command -v Xvfb >/dev/null && command -v glxgears >/dev/null; then
+    echo "run-benchmarks: software GL (bench/software_gl.py)"
+    if ! python3 "$root/bench/software_gl.py" "$deskbound" >"$results/software_gl.md" 2>"$results/software_gl.err"; then
+        echo "run-benchmarks: software GL failed:" >&2
+        tail -3 "$results/software_gl.err" >&2
+        rm -f "$results/software_gl.md"
+        failed=1
+    fi
+fi
+
 python3 - "$root/bench/targets.json" "$results" "$out" <<'EOF' || failed=1
 import json, os, sys
 from datetime import date
@@ -202,6 +214,9 @@ if anchors:
               *[f"| {p} | {n} | {t} |" for p, n, t in anchors]]
 if others:
     lines += ["", "## Other figures", "", "| program | benchmark | time | counters |", "|---|---|---|---|", *others]
+software_gl = os.path.join(results_dir, "software_gl.md")
+if os.path.exists(software_gl):
+    lines += ["", open(software_gl).read().rstrip()]
 if failed:
     lines += ["", "Programs that failed to run: " + ", ".join(sorted(failed)) + "."]
 os.makedirs(os.path.dirname(out_path), exist_ok=True)

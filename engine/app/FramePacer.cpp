@@ -16,7 +16,8 @@ FramePacer::FramePacer(double periodSeconds)
 
 double FramePacer::AfterPresent(double now, double swapSeconds) {
     swapPaces_ = swapSeconds >= kBlockingShare * period_;
-    if (swapPaces_) {
+    const double period = floor_ > 0.0 ? floor_ : period_;
+    if (swapPaces_ && floor_ <= 0.0) {
         // The display keeps the time; sleeping too would miss its next refresh.
         next_ = now + period_;
         started_ = true;
@@ -25,10 +26,10 @@ double FramePacer::AfterPresent(double now, double swapSeconds) {
     // Frames are due one period apart, so the rate holds on average even
     // though each sleep is a little late; after a stall the rhythm starts anew
     // rather than hurrying to catch up.
-    if (!started_ || next_ < now - period_) next_ = now;
+    if (!started_ || next_ < now - period) next_ = now;
     started_ = true;
     const double sleep = std::max(0.0, next_ - now);
-    next_ += period_;
+    next_ += period;
     return sleep;
 }
 

@@ -17,6 +17,10 @@ public:
     [[nodiscard]] double AfterPresent(double now, double swapSeconds);
     // Forgets the rhythm (after a pause, or a stall longer than a frame).
     void Reset() { started_ = false; }
+    // A slower rate than the display's (a frame time longer than its period,
+    // seconds; 0 or less for the display's own): the loop then sleeps even
+    // where the swap waits for the display.
+    void SetFloor(double seconds) { floor_ = seconds > period_ ? seconds : 0.0; }
 
     [[nodiscard]] double period() const { return period_; }
     // The last frame's swap waited for the display.
@@ -24,6 +28,7 @@ public:
 
 private:
     double period_;
+    double floor_ = 0.0;
     double next_ = 0.0;  // when the next frame is due
     bool started_ = false;
     bool swapPaces_ = false;

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <future>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "engine/core/Random.h"
@@ -891,8 +893,24 @@ std::shared_ptr<const AudioClip> Synthesiser::Make(SoundName name) {
 }
 
 std::array<std::shared_ptr<const AudioClip>, kSoundNameCount> Synthesiser::MakeAll() {
+    // Every clip is made from nothing but its name, so they are made side by
+    // side: start-up waits for the longest one, not for all of them. Where no
+    // thread can be started (a browser without threads) they are made here.
     std::array<std::shared_ptr<const AudioClip>, kSoundNameCount> clips;
-    for (std::size_t i = 0; i < kSoundNameCount; ++i) clips[i] = Make(static_cast<SoundName>(i));
+    std::vector<std::future<std::shared_ptr<const AudioClip>>> made;
+    made.reserve(kSoundNameCount);
+    for (std::size_t i = 0; i < kSoundNameCount; ++i) {
+        try {
+            made.push_back(
+                std::async(std::launch::async, &Synthesiser::Make, static_cast<SoundName>(i)));
+        } catch (const std::system_error&) {
+            clips[i] = Make(static_cast<SoundName>(i));
+        }
+    }
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < kSoundNameCount; ++i) {
+        if (!clips[i]) clips[i] = made[next++].get();
+    }
     return clips;
 }
 

@@ -19,6 +19,7 @@ RenderQuality RenderQuality::ForLevel(int level) {
             q.shadowGrid = 0;
             q.samples = 0;
             q.resolutionScale = 0.5f;
+            q.maxFramesPerSecond = 40;
             break;
         case 1:
             q.shadowGrid = 1;

@@ -8,8 +8,8 @@ namespace engine {
 // How much a frame costs the graphics driver: soft-shadow taps, the shadow
 // map's size, multisampling and the resolution the 3D scene is drawn at (the
 // UI and its text are always drawn at the full resolution). Level 3 is the
-// full look; level 0 still draws every piece, only without shadows and at
-// half the resolution, for software renderers.
+// full look; level 0 still draws every piece, only without shadows, at half
+// the resolution and at most 40 frames a second, for software renderers.
 struct RenderQuality {
     static constexpr int kLowest = 0;
     static constexpr int kHighest = 3;
@@ -19,6 +19,10 @@ struct RenderQuality {
     int shadowMapSize = 2048;   // texels per side
     int samples = 4;            // multisampling, at most; 0 or 1 = none
     float resolutionScale = 1;  // of the scene, 0.25..1
+    // Frames a second at most, below the display's rate where that is
+    // faster; 0 = the display's rate. A software renderer that can barely
+    // keep up spends half its processor on the last frames of a second.
+    int maxFramesPerSecond = 0;
 
     // level is clamped to kLowest..kHighest.
     [[nodiscard]] static RenderQuality ForLevel(int level);

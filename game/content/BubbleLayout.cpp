@@ -80,12 +80,13 @@ engine::RectTransform* PopupsOf(const ScreenBillboard& bubble) {
     return t ? t->gameObject().GetComponent<engine::RectTransform>() : nullptr;
 }
 
-// Where the popups show, in canvas units, over the whole rise of each.
+// Where the popups shown now show, in canvas units, over the whole rise of each.
 Rect PopupRoom(const engine::RectTransform& popups) {
     Rect room;
     const glm::mat3 toCanvas = popups.localToCanvasMatrix();
     for (const engine::Transform* child : popups.transform().children()) {
         const engine::GameObject& go = child->gameObject();
+        if (!go.activeSelf()) continue;
         const auto* rt = go.GetComponent<engine::RectTransform>();
         if (!rt) continue;
         const glm::mat3 m = toCanvas * rt->LocalToParent(popups.rect());
@@ -254,10 +255,11 @@ void BubbleLayout::Layout() {
             if (popups) {
                 // The popups stand on the panel, never over it.
                 popups->SetAnchoredPosition({0.0f, 0.0f});
-                const Rect room = PopupRoom(*popups);
+                if (popupsShown) e.popupRoom = PopupRoom(*popups);
+                const Rect& room = e.popupRoom;
                 const float lift = std::max(0.0f, own.yMax() + kPopupLift - room.y);
                 popups->SetAnchoredPosition({0.0f, lift});
-                if (popupsShown || now < e.popupUntil) {
+                if (now < e.popupUntil) {
                     footprint =
                         Union(footprint, Rect{room.x, room.y + lift, room.width, room.height});
                 }

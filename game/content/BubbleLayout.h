@@ -69,6 +69,7 @@ private:
         engine::Ref<ScreenBillboard> bubble;
         std::uint64_t panelSince = 0;  // frame its panel was first seen, 0: none
         double popupUntil = -1.0;      // game seconds its popups' room is kept
+        engine::Rect popupRoom;        // canvas units, from the popups last seen
     };
 
     engine::Routine LayoutEveryFrame();

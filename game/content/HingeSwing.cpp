@@ -48,7 +48,11 @@ void HingeSwing::Update() {
         }
         break;
     }
+    // A shut (or resting) hinge sleeps: nothing to turn while its angle holds.
+    if (applied_ && angle_ == appliedAngle_) return;
     hinge_->SetLocalRotation(glm::angleAxis(glm::radians(angle_), glm::normalize(axis)));
+    appliedAngle_ = angle_;
+    applied_ = true;
 }
 
 }  // namespace game

@@ -47,6 +47,8 @@ private:
     std::string lastState_;
     float angle_ = 0.0f;
     float startAngle_ = 0.0f;
+    float appliedAngle_ = 0.0f;  // what the hinge was last turned to
+    bool applied_ = false;
 };
 
 }  // namespace game

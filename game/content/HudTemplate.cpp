@@ -120,8 +120,8 @@ GameUIController& BuildHud(engine::World& world) {
         &UiFactory::Label(top.gameObject(), "Days", {1, 0.4f}, {1, 1}, {-160, 0}, {-40, -8}, "", 64,
                           Align::MiddleRight, engine::Color::white);
     // The sheet falls from just under the number, so it never hides it.
-    engine::Image& sheet = UiFactory::Panel(top.gameObject(), "FallingSheet", {1, 0.4f}, {1, 1},
-                                            {-150, -96}, {-50, -20}, kPaper);
+    engine::Image& sheet = UiFactory::Panel(top.gameObject(), "FallingSheet", {1, 0.4f}, {1, 0.4f},
+                                            {-150, -80}, {-50, -4}, kPaper);
     hud.daysPassedFallingAnimationObject = &sheet.gameObject();
     Drift(sheet.gameObject(), {0, -140}, 0.8f);
     hud.daysPassedFallingSheetText =

@@ -89,8 +89,9 @@ std::string AutoPlayer::choose() {
         std::vector<std::string> options;
         const auto* router = world().GetService<engine::PointerRouter>();
         for (const ButtonDirectory::Entry& e : buttons_.All()) {
-            // A pause only stops the clock; the random player keeps playing.
-            if (e.name.starts_with("pause")) continue;
+            // Pausing and the sound card only hold the game up; the random
+            // player keeps playing.
+            if (e.name.starts_with("pause") || e.name.starts_with("sound")) continue;
             if (router && router->IsReachable(*e.button)) options.push_back(e.name);
         }
         if (options.empty()) return {};

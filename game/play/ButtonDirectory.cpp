@@ -12,6 +12,7 @@
 #include "game/ui/GameUIController.h"
 #include "game/ui/MainMenuUIController.h"
 #include "game/ui/PauseMenu.h"
+#include "game/ui/SoundSettings.h"
 
 namespace game {
 namespace {
@@ -53,6 +54,7 @@ void ButtonDirectory::Refresh(engine::World& world) {
     hud_ = world.FindObjectOfType<GameUIController>(true);
     overlay_ = world.FindObjectOfType<AdvertOverlay>(true);
     pause_ = world.FindObjectOfType<PauseMenu>(true);
+    sound_ = world.FindObjectOfType<SoundSettings>(true);
 }
 
 void ButtonDirectory::screenButtons(std::vector<Entry>& out) const {
@@ -80,6 +82,11 @@ void ButtonDirectory::screenButtons(std::vector<Entry>& out) const {
         add("pause-resume", pause->resumeButton.get());
         add("pause-sound", pause->soundButton.get());
         add("pause-menu", pause->menuButton.get());
+    }
+    if (const SoundSettings* sound = sound_.get()) {
+        add("sound", sound->openButton.get());
+        add("sound-done", sound->closeButton.get());
+        add("sound-credits", sound->creditsButton.get());
     }
 }
 

@@ -17,11 +17,13 @@ class AdvertOverlay;
 class GameUIController;
 class MainMenuUIController;
 class PauseMenu;
+class SoundSettings;
 
 // The game's buttons by the names scripts and automatic players use:
 // "play", "credits", "how-to-play", "how-to-play-close", "cv-accept",
 // "cv-reject", "gameover-play-again", "gameover-menu", "gameover-share",
-// "advert-close", "pause", "pause-resume", "pause-sound", "pause-menu", and "employee N
+// "advert-close", "pause", "pause-resume", "pause-sound", "pause-menu",
+// "sound", "sound-done", "sound-credits", and "employee N
 // force-work|fire|request-accept|request-decline" where N counts hires in the current game from 1.
 class ButtonDirectory {
 public:
@@ -48,6 +50,7 @@ private:
     engine::Ref<GameUIController> hud_;
     engine::Ref<AdvertOverlay> overlay_;
     engine::Ref<PauseMenu> pause_;
+    engine::Ref<SoundSettings> sound_;
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/ui/GameSettings.h"
 
 #include "engine/core/Url.h"
+#include "engine/render/RenderQuality.h"
 #include "game/core/JsonRecordFile.h"
 
 namespace game {
@@ -17,7 +18,17 @@ public:
         : JsonRecordFile(path,
                          {"creditsAddress", "appStoreLink", "microblogIntentBase", "advertAppId",
                           "advertBannerId", "advertInterstitialId", "advertRewardedVideoId",
-                          "advertLoadDelaySeconds", "advertFailLoads"}) {}
+                          "advertLoadDelaySeconds", "advertFailLoads", "renderQuality"}) {}
+
+    std::string Quality(const char* field) const {
+        std::string s = Text(field);
+        const bool named = s != "0" && s != "1" && s != "2" && s != "3" &&
+                           engine::RenderQuality::LevelNamed(s).has_value();
+        if (s != "auto" && !named) {
+            Fail(field, "must be auto, lowest, low, medium or high (got " + Got(field) + ")");
+        }
+        return s;
+    }
 
     // Handed to a browser as one argument, so it must be a plain web address.
     std::string WebAddress(const char* field) const {
@@ -76,6 +87,7 @@ GameSettings LoadGameSettings(const std::filesystem::path& dataDir) {
     s.advertRewardedVideoId = file.Identifier("advertRewardedVideoId");
     s.advertLoadDelaySeconds = file.Seconds("advertLoadDelaySeconds", kMaxLoadDelaySeconds);
     s.advertFailLoads = file.Bool("advertFailLoads");
+    s.renderQuality = file.Quality("renderQuality");
     return s;
 }
 

@@ -26,6 +26,9 @@ struct GameSettings {
     double advertLoadDelaySeconds = 0.0;
     // When set, the local advertising service answers every request with a failure.
     bool advertFailLoads = false;
+    // The window's render quality: "auto" (chosen from the frame times) or
+    // "lowest", "low", "medium", "high"; the --quality flag overrides it.
+    std::string renderQuality = "auto";
 };
 
 // Reads dataDir/settings.json. Every field must be there, no unknown field is

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -9,6 +11,13 @@ struct WindowOptions {
     std::string title = "Deskbound";
     int width = 1280;  // window points, 320..16384
     int height = 720;  // window points, 240..16384
+    // Shrink the asked size, keeping its shape, until the whole window fits
+    // the display's usable area. Captures keep the size asked.
+    bool fitToDisplay = true;
+    // The window's icon: iconSize x iconSize RGBA pixels, top row first;
+    // empty leaves the system's.
+    int iconSize = 0;
+    std::vector<std::uint8_t> iconRgba;
     bool fullscreen = false;
     bool vsync = true;
     // Longest frame time a stall may produce, seconds, 0.001..1.

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "engine/app/Runtime.h"
+#include "engine/app/WindowFit.h"
 #include "engine/app/sdl/PngWriter.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/KeyValueStore.h"
@@ -160,6 +161,7 @@ bool WindowedApp::init(std::string* whyNot) {
     }
     GlRenderer::Options ro;
     ro.dialect = gles_ ? GlProgram::Dialect::Essl300 : GlProgram::Dialect::Glsl330;
+    ro.drawToWindow = true;
     renderer_ = GlRenderer::Create(ro, *atlas_, &why);
     if (!renderer_) {
         if (whyNot) *whyNot = "cannot draw with " + contextDescription_ + ": " + why;
@@ -171,6 +173,7 @@ bool WindowedApp::init(std::string* whyNot) {
     installHooks();
     runtime_->world().clock().SetMaxDelta(options_.maxFrameSeconds);
 
+    setIcon();
     if (options_.fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_ShowWindow(window_);
     lastCounter_ = SDL_GetPerformanceCounter();
@@ -186,6 +189,15 @@ bool WindowedApp::createContext(std::string* whyNot) {
     std::vector<Attempt> attempts{{false, 3, 3}, {true, 3, 0}};
     if (options_.preferGles) std::swap(attempts[0], attempts[1]);
     std::string lastError = "no OpenGL context";
+    if (options_.fitToDisplay && !captureRun()) {
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+            const WindowFit::Size fit =
+                WindowFit::Fit(options_.width, options_.height, usable.w, usable.h);
+            options_.width = fit.width;
+            options_.height = fit.height;
+        }
+    }
     for (const Attempt& a : attempts) {
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
@@ -249,19 +261,29 @@ void WindowedApp::startQuality() {
     const double period = 1.0 / static_cast<double>(hz >= 15 && hz <= 480 ? hz : 60);
     pacer_ = std::make_unique<FramePacer>(period);
 
+    const int level = options_.quality >= 0 ? options_.quality : RenderQuality::kHighest;
+    setQuality(level);
+    if (options_.quality < 0 && !captureRun()) startAutoQuality();
+}
+
+void WindowedApp::startAutoQuality() {
     int level = RenderQuality::kHighest;
-    auto* store = runtime_->world().GetService<KeyValueStore>();
-    if (options_.quality >= 0) {
-        level = options_.quality;
-    } else if (!captureRun()) {
-        if (store && store->HasKey(kQualityKey)) level = store->GetInt(kQualityKey, level);
-        level = std::clamp(level, RenderQuality::kLowest, RenderQuality::kHighest);
-        // The budget is a frame at the display's rate, but never more than 60
-        // a second: faster displays need not cost the look.
-        autoQuality_ = std::make_unique<AutoQuality>(
-            level, RenderQuality::kLowest, RenderQuality::kHighest, std::max(period, 1.0 / 60.0));
+    if (auto* store = runtime_->world().GetService<KeyValueStore>()) {
+        level = std::clamp(store->GetInt(kQualityKey, level), RenderQuality::kLowest,
+                           RenderQuality::kHighest);
     }
-    renderer_->SetQuality(RenderQuality::ForLevel(level));
+    // The budget is a frame at the display's rate, but never more than 60
+    // a second: faster displays need not cost the look.
+    autoQuality_ =
+        std::make_unique<AutoQuality>(level, RenderQuality::kLowest, RenderQuality::kHighest,
+                                      std::max(pacer_->period(), 1.0 / 60.0));
+    setQuality(level);
+}
+
+void WindowedApp::setQuality(int level) {
+    const RenderQuality q = RenderQuality::ForLevel(level);
+    renderer_->SetQuality(q);
+    pacer_->SetFloor(q.maxFramesPerSecond > 0 ? 1.0 / q.maxFramesPerSecond : 0.0);
 }
 
 int WindowedApp::qualityLevel() const {
@@ -276,7 +298,7 @@ void WindowedApp::paceAndMeasure(std::uint64_t frameStart, std::uint64_t swapSta
         const double work =
             static_cast<double>(frameStart - lastFrameStart_) / frequency - sleptSeconds_;
         if (autoQuality_->OnFrame(work)) {
-            renderer_->SetQuality(RenderQuality::ForLevel(autoQuality_->level()));
+            setQuality(autoQuality_->level());
             if (auto* store = runtime_->world().GetService<KeyValueStore>()) {
                 store->SetInt(kQualityKey, autoQuality_->level());
             }
@@ -302,6 +324,17 @@ WindowedApp::~WindowedApp() {
     if (window_) SDL_DestroyWindow(window_);
     // Only what this window started: the sound device may still use SDL's audio.
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void WindowedApp::setIcon() {
+    const int size = options_.iconSize;
+    const std::size_t bytes = static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4;
+    if (size <= 0 || size > 1024 || options_.iconRgba.size() != bytes) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(options_.iconRgba.data(), size, size, 32,
+                                                           size * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
 }
 
 void WindowedApp::installHooks() {
@@ -528,6 +561,11 @@ int WindowedApp::drawCalls() const {
 }
 
 std::vector<std::uint8_t> WindowedApp::ReadPixels() const {
+    // The same queue drawn again gives the picture the window shows.
+    if (renderer_->drewToWindow()) {
+        renderer_->RenderOffscreen(queue_, pixelWidth_, pixelHeight_,
+                                   runtime_->world().GetService<TextureLibrary>());
+    }
     return renderer_->ReadPixels(pixelWidth_, pixelHeight_);
 }
 
@@ -536,6 +574,9 @@ bool WindowedApp::SaveScreenshot(const std::string& path, std::string* whyNot) c
 }
 
 int WindowedApp::Run() {
+    // The store may have come with the game, after the window opened: the
+    // level chosen last time is taken up from there.
+    if (autoQuality_) startAutoQuality();
     const int target = captureRun() ? std::max(options_.frames, 1) : options_.frames;
     const std::uint64_t startFrames = runtime_->world().clock().frameCount();
     while (Step()) {

@@ -98,10 +98,13 @@ private:
     bool init(std::string* whyNot);
     bool createContext(std::string* whyNot);
     void updatePixelSize();
+    void setIcon();
     void renderScene();
     void present();
     void setPaused(bool paused);
     void startQuality();
+    void startAutoQuality();
+    void setQuality(int level);
     // Sleeps as the display's rate asks and feeds the frame's time to the
     // automatic quality. `frameStart`, `swapStart`: performance counter.
     void paceAndMeasure(std::uint64_t frameStart, std::uint64_t swapStart);

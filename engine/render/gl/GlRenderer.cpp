@@ -426,6 +426,16 @@ void GlRenderer::uploadTextures(const TextureLibrary* textures) {
 
 void GlRenderer::Render(const RenderQueue& queue, int width, int height,
                         const TextureLibrary* textures) {
+    draw(queue, width, height, textures, options_.drawToWindow);
+}
+
+void GlRenderer::RenderOffscreen(const RenderQueue& queue, int width, int height,
+                                 const TextureLibrary* textures) {
+    draw(queue, width, height, textures, false);
+}
+
+void GlRenderer::draw(const RenderQueue& queue, int width, int height,
+                      const TextureLibrary* textures, bool toWindow) {
     width = std::max(width, 1);
     height = std::max(height, 1);
     drawCalls_ = 0;
@@ -456,15 +466,19 @@ void GlRenderer::Render(const RenderQueue& queue, int width, int height,
     }
 
     // A scene drawn small is stretched to the window before the UI, so the
-    // text keeps every pixel.
+    // text keeps every pixel. Straight into the window where nobody reads
+    // the frame back: one full-size copy fewer, which software renderers feel.
+    const bool direct = scaled_ && toWindow;
     if (scaled_) {
+        const GLuint target = direct ? 0 : resolved_.framebuffer;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.framebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved_.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
         glBlitFramebuffer(0, 0, frame_.width, frame_.height, 0, 0, width, height,
                           GL_COLOR_BUFFER_BIT, GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, resolved_.framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
         glViewport(0, 0, width, height);
     }
+    drewToWindow_ = direct;
 
     // Everything after the scene paints over it in order.
     glDisable(GL_DEPTH_TEST);
@@ -503,9 +517,12 @@ void GlRenderer::Render(const RenderQueue& queue, int width, int height,
         glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
                           GL_NEAREST);
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolvedFramebuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (toWindow && !direct) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, resolvedFramebuffer());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

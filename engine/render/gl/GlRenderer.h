@@ -26,6 +26,9 @@ public:
     struct Options {
         GlProgram::Dialect dialect = GlProgram::Dialect::Glsl330;
         int shadowMapSize = 2048;  // texels per side, 256..8192
+        // A frame whose scene is drawn small may be finished in the window
+        // itself, skipping a copy; ReadPixels then needs RenderOffscreen first.
+        bool drawToWindow = false;
     };
 
     // nullptr with one line in `whyNot` when a shader does not build.
@@ -41,6 +44,11 @@ public:
     // Sprite textures come from `textures` (may be null), uploaded as they change.
     void Render(const RenderQueue& queue, int width, int height,
                 const TextureLibrary* textures = nullptr);
+    // Draws the frame offscreen only, for ReadPixels; the window is left as it is.
+    void RenderOffscreen(const RenderQueue& queue, int width, int height,
+                         const TextureLibrary* textures = nullptr);
+    // The last frame was finished in the window, not in the image ReadPixels reads.
+    [[nodiscard]] bool drewToWindow() const { return drewToWindow_; }
 
     // Draw calls issued by the last Render.
     [[nodiscard]] int drawCalls() const { return drawCalls_; }
@@ -80,6 +88,8 @@ private:
         std::uint64_t version = 0;
     };
 
+    void draw(const RenderQueue& queue, int width, int height, const TextureLibrary* textures,
+              bool toWindow);
     void ensureTargets(int width, int height);
     static bool makeTarget(Target& t, int width, int height, int samples, bool depth);
     static void releaseTarget(Target& t);
@@ -101,6 +111,7 @@ private:
     int outputWidth_ = 0;
     int outputHeight_ = 0;
     bool scaled_ = false;  // the scene is drawn smaller than the window and stretched
+    bool drewToWindow_ = false;
     FontAtlas* atlas_;
     GlProgram lit_;
     GlProgram depth_;

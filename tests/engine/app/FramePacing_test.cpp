@@ -48,6 +48,21 @@ TEST(FramePacerTest, ASwapThatWaitsForTheDisplayPacesAloneAndAStallRestartsTheRh
     EXPECT_NEAR(pacer.AfterPresent(now, 0.0), kPeriod - 0.001, 1e-9);
 }
 
+TEST(FramePacerTest, ASlowerRateThanTheDisplaysHoldsEvenWhereTheSwapWaits) {
+    FramePacer pacer(kPeriod);
+    pacer.SetFloor(1.0 / 40.0);
+    double now = 0.0;
+    for (int i = 0; i < 400; ++i) {
+        now += kPeriod;  // the swap waited for the display
+        now += pacer.AfterPresent(now, kPeriod * 0.8);
+    }
+    EXPECT_NEAR(now, 400 / 40.0, 2 * kPeriod);
+    // A floor faster than the display changes nothing.
+    FramePacer fast(kPeriod);
+    fast.SetFloor(1.0 / 120.0);
+    EXPECT_EQ(fast.AfterPresent(1.0, kPeriod * 0.8), 0.0);
+}
+
 TEST(FramePacerTest, ThePeriodIsClampedToDisplaysThatExist) {
     EXPECT_DOUBLE_EQ(FramePacer(0.0).period(), 1.0 / 480.0);
     EXPECT_DOUBLE_EQ(FramePacer(10.0).period(), 1.0 / 15.0);

@@ -27,7 +27,8 @@ Json Valid() {
             {"advertInterstitialId", "inter/1"},
             {"advertRewardedVideoId", "video/1"},
             {"advertLoadDelaySeconds", 0.5},
-            {"advertFailLoads", false}};
+            {"advertFailLoads", false},
+            {"renderQuality", "low"}};
 }
 
 class SettingsDir {
@@ -67,6 +68,7 @@ TEST(GameSettings, ReadsEveryField) {
     EXPECT_EQ(s.advertRewardedVideoId, "video/1");
     EXPECT_DOUBLE_EQ(s.advertLoadDelaySeconds, 0.5);
     EXPECT_FALSE(s.advertFailLoads);
+    EXPECT_EQ(s.renderQuality, "low");
 }
 
 struct BadCase {
@@ -114,7 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"IdWithSpace", "advertInterstitialId", "a b", "non-empty identifier"},
                     BadCase{"NegativeDelay", "advertLoadDelaySeconds", -1, "within 0..60"},
                     BadCase{"DelayText", "advertLoadDelaySeconds", "1", "number of seconds"},
-                    BadCase{"FailNotFlag", "advertFailLoads", 1, "true or false"}),
+                    BadCase{"FailNotFlag", "advertFailLoads", 1, "true or false"},
+                    BadCase{"UnknownQuality", "renderQuality", "ultra", "auto, lowest, low"},
+                    BadCase{"QualityNumber", "renderQuality", 2, "renderQuality"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GameSettings, BrokenFilesNameTheFile) {

@@ -142,8 +142,50 @@ protected:
         return status == 0 && fs::exists(png);
     }
 
+    // A copy of the shipped data with game_stats fields replaced.
+    fs::path Data(const std::string& name, const std::map<std::string, int>& stats) {
+        const fs::path data = dir_ / name;
+        fs::copy(DESKBOUND_TEST_DATA_DIR, data, fs::copy_options::recursive);
+        std::ifstream in(data / "game_stats.json");
+        nlohmann::ordered_json json = nlohmann::ordered_json::parse(in);
+        for (const auto& [key, value] : stats) json[key] = value;
+        std::ofstream(data / "game_stats.json") << json.dump(4);
+        return data;
+    }
+
+    // Runs a script in the window, a fresh store each time.
+    Png Shot(const std::string& name, const std::string& script, int frames,
+             const std::string& extra = "") {
+        fs::remove_all(dir_ / "store");
+        fs::create_directories(dir_ / "store");
+        std::ofstream(dir_ / (name + ".txt")) << script;
+        std::ostringstream arguments;
+        arguments << "--frames " << frames << " --script '" << (dir_ / (name + ".txt")).string()
+                  << "' " << extra;
+        const fs::path shot = dir_ / (name + ".png");
+        if (!Run(arguments.str(), shot)) return {};
+        return Read(shot);
+    }
+
     fs::path dir_;
 };
+
+// Pixels in an area within `tolerance` (per channel, 0..255) of a colour.
+int CountNear(const Png& png, Area a, Png::Pixel colour, int tolerance) {
+    int n = 0;
+    for (int y = static_cast<int>(a.y0 * png.height); y < static_cast<int>(a.y1 * png.height);
+         ++y) {
+        for (int x = static_cast<int>(a.x0 * png.width); x < static_cast<int>(a.x1 * png.width);
+             ++x) {
+            const Png::Pixel p = png.at(x, y);
+            n += std::abs(p.r - colour.r) <= tolerance && std::abs(p.g - colour.g) <= tolerance &&
+                 std::abs(p.b - colour.b) <= tolerance;
+        }
+    }
+    return n;
+}
+
+constexpr Png::Pixel kPaper{247, 245, 235};
 
 TEST_F(GameScreenshots, TheMenuShowsItsOfficeAndItsTitle) {
     const fs::path shot = dir_ / "menu.png";
@@ -188,6 +230,32 @@ TEST_F(GameScreenshots, AGameAfterAHireShowsTheOfficeAndTheMoney) {
     EXPECT_GT(money.light, 800);
     EXPECT_GT(money.dark, 4000);
     EXPECT_GT(money.edges, 40);
+}
+
+// Paused: the card with its title and three buttons in the middle, the
+// office dimmed under its shade.
+TEST_F(GameScreenshots, ThePauseCardStandsOverTheDimmedOffice) {
+    const Png png = Shot("pause", "at 0.3 press play\nat 0.8 press pause\n", 80);
+    ASSERT_EQ(png.width, 1280);
+    EXPECT_GT(CountNear(png, {0.35f, 0.2f, 0.65f, 0.8f}, kPaper, 12), 60000);
+    const Ink title = InkIn(png, {0.35f, 0.2f, 0.65f, 0.33f});
+    EXPECT_GT(title.dark, 1500);
+    EXPECT_GT(title.edges, 40);
+    // The top bar's white money glyphs are dimmed: nothing there is bright.
+    EXPECT_LT(InkIn(png, {0.0f, 0.0f, 0.3f, 0.1f}).light, 50);
+}
+
+// The advert stand-in is the game's house card: marked, with a tip.
+TEST_F(GameScreenshots, TheAdvertIsAHouseCardWithATip) {
+    const fs::path data = Data(
+        "lost",
+        {{"DayDurationInSeconds", 1}, {"InitialMoney", -100}, {"MaxDaysWithNegativeMoney", 1}});
+    const Png png = Shot("advert", "at 0.3 press play\n", 200, "--data '" + data.string() + "'");
+    ASSERT_EQ(png.width, 1280);
+    EXPECT_GT(CountNear(png, {0.22f, 0.23f, 0.78f, 0.77f}, kPaper, 12), 100000);
+    EXPECT_GT(InkIn(png, {0.22f, 0.5f, 0.78f, 0.65f}).edges, 100);  // the tip
+    // "Advertisement" in yellow, top left.
+    EXPECT_GT(CountNear(png, {0.0f, 0.0f, 0.2f, 0.1f}, {255, 217, 77}, 40), 300);
 }
 
 }  // namespace

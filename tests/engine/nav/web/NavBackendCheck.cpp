@@ -272,6 +272,28 @@ void PartialPaths() {
     Check(!Arrived(crowd, id), "a goal off the mesh is never arrived at");
 }
 
+// Figures for the note: the frame after a rebuild, when every walker plans
+// again (as many as the crowd plans in one update).
+void ReplanAfterRebuild() {
+    OfficeLayout office = BuildOfficeLayout(10);
+    NavMesh mesh;
+    mesh.Rebuild(office.geometry);
+    NavCrowd crowd(mesh);
+    const size_t desks = office.workSpots.size();
+    for (size_t i = 0; i < 40; ++i) {
+        const NavAgentId id = crowd.AddAgent(office.workSpots[i % desks], kEmployee);
+        crowd.SetDestination(id, office.workSpots[(i * 7 + 3) % desks]);
+    }
+    for (int i = 0; i < 3; ++i) crowd.Update(kDt);
+    nav_test::AddOfficeStep(office, 11);
+    mesh.Rebuild(office.geometry);
+    const auto start = Clock::now();
+    crowd.Update(kDt);
+    const double replanMs = Ms(Clock::now() - start);
+    Check(crowd.AgentCount() == 40, "every walker is still there after the rebuild");
+    std::printf("timing replan.walkers 40 first_frame_ms %.2f\n", replanMs);
+}
+
 // Figures for the note: one path query's cost on a large office.
 void QueryTiming() {
     const OfficeLayout office = BuildOfficeLayout(20);
@@ -303,6 +325,7 @@ int main() {
         ReplacedRebuild();
         ObstaclesAreWalkedAround();
         PartialPaths();
+        ReplanAfterRebuild();
         QueryTiming();
     } catch (const std::exception& e) {
         std::printf("FAIL threw: %s\n", e.what());
