@@ -13,12 +13,16 @@
 
 #include "app/TraceFile.h"
 
+#include "engine/app/InputRecording.h"
 #include "engine/app/Runtime.h"
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/core/KeyValueStore.h"
+#include "engine/core/MemoryFileSystem.h"
 #include "engine/core/OneLine.h"
 #include "engine/core/PosixFileSystem.h"
 #include "engine/core/RecordingUrlOpener.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/KeyRouter.h"
 #include "engine/ui/PointerRouter.h"
 #include "game/core/TuningError.h"
 #include "game/play/AutoPlayer.h"
@@ -57,19 +61,69 @@ std::string WriteSummaryLine(const std::string& line) {
                        errno ? std::strerror(errno) : "unknown error");
 }
 
+namespace {
+
+// One frame of a recording: its screen, its pointer events and keys, then
+// the frame itself with the wall time the window gave it.
+void PlayRecordedFrame(engine::Runtime& runtime, const engine::InputRecording::Frame& frame) {
+    engine::World& world = runtime.world();
+    if (frame.screenWidth > 0) {
+        if (auto* screen = world.GetService<engine::Screen>()) {
+            screen->SetSize(frame.screenWidth, frame.screenHeight);
+        }
+    }
+    world.clock().SetPaused(frame.paused);
+    if (auto* router = world.GetService<engine::PointerRouter>()) {
+        for (const auto& e : frame.events) {
+            switch (e.kind) {
+                case engine::PointerRouter::Kind::Down:
+                    router->PointerDown(e.pointerId, e.position);
+                    break;
+                case engine::PointerRouter::Kind::Move:
+                    router->PointerMove(e.pointerId, e.position);
+                    break;
+                case engine::PointerRouter::Kind::Up:
+                    router->PointerUp(e.pointerId, e.position);
+                    break;
+            }
+        }
+    }
+    if (auto* keys = world.GetService<engine::KeyRouter>()) {
+        for (const auto key : frame.keys) keys->Press(key);
+    }
+    runtime.RunFrame(static_cast<double>(frame.microseconds) / 1.0e6);
+    if (auto* store = world.GetService<engine::KeyValueStore>()) {
+        for (const auto& [key, value] : frame.stored) store->SetInt(key, value);
+    }
+}
+
+}  // namespace
+
 int RunHeadless(const Options& o) {
-    const std::uint64_t seed = o.seed.value_or(1);
     const std::optional<GameFiles> files = LocateGameFiles(o);
     if (!files) return 2;
     game::GameData data;
     std::optional<game::Script> script;
+    std::optional<engine::InputRecording> replay;
     try {
         data = game::LoadGameData(files->dataDir);
         script = LoadScriptOption(o);
-    } catch (const std::exception& e) {  // TuningError, ScriptError: one line each
+        if (!o.replay.empty()) replay = engine::InputRecording::Load(o.replay);
+    } catch (const std::exception& e) {  // TuningError, ScriptError, a bad recording: one line each
         std::fprintf(stderr, "deskbound: %s\n", e.what());
         return 2;
     }
+    const std::uint64_t seed = replay ? replay->seed : o.seed.value_or(1);
+    if (replay && !replay->dataDigest.empty() &&
+        replay->dataDigest != engine::InputRecording::DigestFolder(files->dataDir)) {
+        std::fprintf(stderr,
+                     "deskbound: %s was recorded with other data files than %s; the replay "
+                     "may differ from the game\n",
+                     engine::OneLine(o.replay).c_str(), engine::OneLine(files->dataDir).c_str());
+    }
+    // The recording's stored values, in memory: a replay never touches the
+    // player's own store. Declared before the runtime, which uses it to the end.
+    engine::MemoryFileSystem replayStore;
 
     engine::PosixFileSystem disk;
     std::optional<TraceFile> traceFile;
@@ -85,9 +139,17 @@ int RunHeadless(const Options& o) {
 
     engine::Runtime runtime(seed);
     engine::World& world = runtime.world();
-    world.clock().SetFixedStep(o.dt);
-    // The tick count starts from the seed, so made-up names differ between seeds.
-    world.clock().SetTickBase(seed * 7919u);
+    if (replay) {
+        // The window's clock again: its wall times, clamped as it clamped them.
+        world.clock().SetMaxDelta(replay->maxStep);
+        world.clock().SetTickBase(replay->tickBase);
+        world.SetService(
+            std::make_unique<engine::Screen>(replay->screenWidth, replay->screenHeight));
+    } else {
+        world.clock().SetFixedStep(o.dt);
+        // The tick count starts from the seed, so made-up names differ between seeds.
+        world.clock().SetTickBase(seed * 7919u);
+    }
 
     game::GameDevices devices;
     auto traced =
@@ -95,9 +157,19 @@ int RunHeadless(const Options& o) {
     game::TracedAudioDevice& audio = *traced;
     devices.audio = std::move(traced);
     devices.urls = std::make_unique<engine::RecordingUrlOpener>();
-    devices.store = std::make_unique<engine::KeyValueStore>(
-        o.storeDir.empty() ? engine::KeyValueStore::DefaultDirectory()
-                           : std::filesystem::path(o.storeDir));
+    if (replay) {
+        const std::filesystem::path dir = "/replay";
+        std::string text;
+        for (const std::string& line : replay->store) text += line + "\n";
+        if (!replay->store.empty()) {
+            replayStore.SetStoredFile(dir / engine::KeyValueStore::kFileName, std::move(text));
+        }
+        devices.store = std::make_unique<engine::KeyValueStore>(dir, replayStore);
+    } else {
+        devices.store = std::make_unique<engine::KeyValueStore>(
+            o.storeDir.empty() ? engine::KeyValueStore::DefaultDirectory()
+                               : std::filesystem::path(o.storeDir));
+    }
     game::InstallGame(runtime, data, std::move(devices), /*headless=*/true);
 
     const Players players = AttachPlayers(world, o, seed, std::move(script), std::move(sink));
@@ -105,15 +177,22 @@ int RunHeadless(const Options& o) {
     audio.SetListener([&recorder](std::string_view name) { recorder.RecordSound(name); });
     game::AutoPlayer* player = players.autoPlayer;
     game::ScriptPlayer* scripted = players.script;
-    if (!player && !scripted && !o.seconds) {
+    if (!player && !scripted && !o.seconds && !replay) {
         std::fprintf(stderr,
                      "deskbound: nobody presses Play, so nothing will happen: stopping after one "
                      "frame (add --autoplay, --script or --seconds)\n");
     }
 
     int status = 0;
+    std::size_t nextFrame = 0;
     for (;;) {
-        runtime.RunFrame();
+        if (replay) {
+            // A recording ends where the game it holds ended.
+            if (nextFrame == replay->frames.size()) break;
+            PlayRecordedFrame(runtime, replay->frames[nextFrame++]);
+        } else {
+            runtime.RunFrame();
+        }
         if (scripted && scripted->error()) {
             std::fprintf(stderr, "deskbound: %s\n", scripted->error()->c_str());
             status = 2;
@@ -128,7 +207,7 @@ int RunHeadless(const Options& o) {
         if (player && player->finished()) break;
         // With no one left to press a button, only a running game still moves:
         // days end there, but never at the menu or after a loss.
-        if (!player && (!scripted || scripted->finished()) && !o.seconds) {
+        if (!replay && !player && (!scripted || scripted->finished()) && !o.seconds) {
             const auto* router = world.GetService<engine::PointerRouter>();
             // A press or a scene load still on its way counts as movement.
             const bool settling =

@@ -86,6 +86,14 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
                    "Windowed: render quality lowest, low, medium or high (default auto: chosen "
                    "from the first seconds' frame times and remembered)")
         ->check(CLI::IsMember({"auto", "lowest", "low", "medium", "high", "0", "1", "2", "3"}));
+    cli.add_option("--record", o.record,
+                   "Windowed: write a recording of the game here too (the last game is always "
+                   "kept as last-game.replay in the store folder)");
+    cli.add_option("--replay", o.replay,
+                   "Headless: play a recording again, frame for frame, to the same trace")
+        ->check(CLI::ExistingFile)
+        ->excludes(cli.get_option("--seed"), cli.get_option("--dt"), cli.get_option("--autoplay"),
+                   cli.get_option("--script"));
     auto* autoplay = cli.get_option("--autoplay");
     cli.get_option("--script")->excludes(autoplay);
     try {
@@ -109,6 +117,14 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     }
     if (!o.screenshot.empty() && o.headless) {
         std::fprintf(stderr, "deskbound: --screenshot needs the window; drop --headless\n");
+        return 2;
+    }
+    if (!o.record.empty() && o.headless) {
+        std::fprintf(stderr, "deskbound: --record records the window; drop --headless\n");
+        return 2;
+    }
+    if (!o.replay.empty() && !o.headless) {
+        std::fprintf(stderr, "deskbound: --replay plays without a window; add --headless\n");
         return 2;
     }
     return std::nullopt;

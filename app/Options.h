@@ -22,6 +22,8 @@ struct Options {
     std::string screenshot;  // windowed: write a PNG of the last frame
     int frames = 0;          // windowed: with a screenshot, frames to render
     std::string quality;     // windowed: "auto" (empty) or a RenderQuality level name
+    std::string record;      // windowed: also write the game's recording here
+    std::string replay;      // headless: play a recording again
 };
 
 // Parses argv; on a bad flag prints one line to stderr and returns the exit

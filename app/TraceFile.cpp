@@ -57,6 +57,11 @@ bool TraceFile::flush() {
 }
 
 void TraceFile::fail(std::string_view step, const std::error_code& ec) {
+    if (ec == std::errc::no_such_device_or_address) {
+        error_ = engine::OneLine(
+            fmt::format("trace {}: {} failed (a FIFO that nobody reads)", path_.string(), step));
+        return;
+    }
     error_ = engine::OneLine(
         fmt::format("trace {}: {} failed ({}); at most the first {} records were written",
                     path_.string(), step, ec.message(), lines_));

@@ -5,15 +5,41 @@
 
 #include <chrono>
 #include <cstdio>
+#include <sstream>
 
+#include "app/HeadlessRun.h"
+#include "app/TraceFile.h"
+
+#include "engine/app/InputRecorder.h"
 #include "engine/app/Runtime.h"
 #include "engine/app/sdl/WindowedApp.h"
 #include "engine/audio/sdl/SdlMixerAudioDevice.h"
 #include "engine/core/KeyValueStore.h"
+#include "engine/core/PosixFileSystem.h"
+#include "engine/core/RecordingUrlOpener.h"
 #include "engine/core/SystemUrlOpener.h"
+#include "engine/nav/NavSystem.h"
 #include "engine/render/RenderQuality.h"
+#include "game/content/MenuScene.h"
 #include "game/content/WindowIcon.h"
 #include "game/play/GameSetup.h"
+#include "game/play/TraceRecorder.h"
+#include "game/play/TracedAudioDevice.h"
+
+namespace {
+
+// Kept in the store folder and replaced by each run of the window: the game
+// a player can send back with a bug report.
+constexpr const char* kLastGameFile = "last-game.replay";
+
+std::vector<std::string> storeLines(const engine::KeyValueStore& store) {
+    std::vector<std::string> lines;
+    std::istringstream text(engine::KeyValueStore::Serialize(store.values()));
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
 
 int RunWindowed(const Options& o) {
     const std::optional<GameFiles> files = LocateGameFiles(o);
@@ -31,9 +57,27 @@ int RunWindowed(const Options& o) {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     const std::uint64_t seed = o.seed.value_or(static_cast<std::uint64_t>(
         std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+    const auto tickBase = static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+
+    engine::PosixFileSystem disk;
+    std::optional<TraceFile> traceFile;
+    game::Trace::Sink sink;
+    if (!o.trace.empty()) {
+        traceFile.emplace(disk, o.trace);
+        if (!traceFile->Open()) {
+            std::fprintf(stderr, "deskbound: %s\n", traceFile->error().c_str());
+            return 2;
+        }
+        sink = [&traceFile](std::string_view line) { traceFile->Write(line); };
+    }
+
     engine::Runtime runtime(seed);
-    runtime.world().clock().SetTickBase(static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
+    engine::World& world = runtime.world();
+    world.clock().SetTickBase(tickBase);
+    const std::filesystem::path storeDir = o.storeDir.empty()
+                                               ? engine::KeyValueStore::DefaultDirectory()
+                                               : std::filesystem::path(o.storeDir);
 
     engine::WindowOptions window;
     window.screenshotPath = o.screenshot;
@@ -45,20 +89,48 @@ int RunWindowed(const Options& o) {
     const std::string& quality = o.quality.empty() ? data.settings.renderQuality : o.quality;
     window.quality =
         engine::RenderQuality::LevelNamed(quality).value_or(engine::WindowOptions::kAutoQuality);
+    // The menu left alone needs no more than a steady 30 frames a second.
+    window.restingScene = game::kMenuSceneIndex;
+    std::vector<std::filesystem::path> recordings{storeDir / kLastGameFile};
+    if (!o.record.empty()) recordings.emplace_back(o.record);
+    std::optional<engine::InputRecorder> recording;
     // The sound and the game come once the window is there: without a
     // display the run says so in one line, before the sound libraries speak.
-    return engine::RunWindowed(runtime, window, [&] {
+    int status = engine::RunWindowed(runtime, window, [&] {
         game::GameDevices devices;
-        devices.audio = engine::SdlMixerAudioDevice::OpenOrSilent({});
-        devices.urls = std::make_unique<engine::SystemUrlOpener>();
-        devices.store = std::make_unique<engine::KeyValueStore>(
-            o.storeDir.empty() ? engine::KeyValueStore::DefaultDirectory()
-                               : std::filesystem::path(o.storeDir));
+        auto traced = std::make_unique<game::TracedAudioDevice>(
+            engine::SdlMixerAudioDevice::OpenOrSilent({}));
+        game::TracedAudioDevice& audio = *traced;
+        devices.audio = std::move(traced);
+        // Recorded on the way to the browser: a replay's trace names them too.
+        devices.urls = std::make_unique<engine::RecordingUrlOpener>(
+            std::make_unique<engine::SystemUrlOpener>());
+        devices.store = std::make_unique<engine::KeyValueStore>(storeDir);
+        // How this game starts, for a replay to start the same way.
+        engine::InputRecording start;
+        start.version = DESKBOUND_VERSION;
+        start.seed = seed;
+        start.tickBase = tickBase;
+        start.dataDigest = engine::InputRecording::DigestFolder(files->dataDir);
+        start.store = storeLines(*devices.store);
         game::InstallGame(runtime, data, std::move(devices), /*headless=*/false);
+        // Baked at once rather than on a worker, so when new paths arrive
+        // depends on the frames alone and a replay meets them in the same frame.
+        if (auto* nav = world.GetService<engine::NavSystem>()) nav->SetSynchronousRebuilds(true);
 
-        // A player or a script can drive the window too (demos, screenshots).
-        if (!o.autoplay.empty() || script) {
-            AttachPlayers(runtime.world(), o, seed, std::move(script), nullptr);
-        }
+        // The run's own driver always, so the window's world holds what a
+        // replay's does; a player or a script can drive the window too.
+        const Players players = AttachPlayers(world, o, seed, std::move(script), std::move(sink));
+        game::TraceRecorder& recorder = *players.recorder;
+        audio.SetListener([&recorder](std::string_view name) { recorder.RecordSound(name); });
+        recording.emplace(world, std::move(start), std::move(recordings),
+                          std::vector<std::string>{engine::WindowedApp::kQualityKey});
     });
+    // Finished before the trace closes: its last frame and end line.
+    recording.reset();
+    if (traceFile && !traceFile->Close()) {
+        std::fprintf(stderr, "deskbound: %s\n", traceFile->error().c_str());
+        if (status == 0) status = kExitOutputLost;
+    }
+    return status;
 }

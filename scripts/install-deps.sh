@@ -11,7 +11,7 @@ packages=(
     librecast-dev libglm-dev nlohmann-json3-dev libstb-dev libcli11-dev libfmt-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth libgl1-mesa-dri mesa-utils fonts-dejavu-core
-    dpkg-dev file lintian desktop-file-utils appstream
+    dpkg-dev file lintian desktop-file-utils appstream xdotool
 )
 # The browser build and its test, only when asked for (make web, make test-web):
 # Emscripten builds offline from its own cache; the test drives Chromium.

@@ -34,7 +34,8 @@ public:
                                  std::size_t maxBytes) = 0;
     // Creates dir and its parents where missing; success when it exists.
     virtual std::error_code CreateDirectories(const std::filesystem::path& dir) = 0;
-    // Creates path, or empties it when it exists, open for writing.
+    // Creates path, or empties it when it exists, open for writing; a FIFO
+    // that nobody reads fails at once (std::errc::no_such_device_or_address).
     virtual std::error_code Create(const std::filesystem::path& path,
                                    std::unique_ptr<OutputFile>& file) = 0;
     // Creates path as a new file, open for writing, only if nothing at all

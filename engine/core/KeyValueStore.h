@@ -74,6 +74,8 @@ public:
     [[nodiscard]] const std::string& lastSaveError() const { return lastSaveError_; }
 
     [[nodiscard]] const std::filesystem::path& directory() const { return directory_; }
+    // Every key and its value, as they stand.
+    [[nodiscard]] const std::map<std::string, int, std::less<>>& values() const { return values_; }
     [[nodiscard]] std::filesystem::path filePath() const { return directory_ / kFileName; }
 
     // After every SetInt, with the key and the value; for traces and tools.

@@ -110,8 +110,16 @@ std::error_code PosixFileSystem::CreateDirectories(const std::filesystem::path& 
 std::error_code PosixFileSystem::Create(const std::filesystem::path& path,
                                         std::unique_ptr<OutputFile>& file) {
     file.reset();
-    const int fd = openRetrying(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    // Non-blocking, so that a FIFO nobody reads fails at once (ENXIO) instead
+    // of waiting for ever; writes then block as usual.
+    const int fd = openRetrying(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK, 0666);
     if (fd < 0) return lastError();
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+        const std::error_code ec = lastError();
+        ::close(fd);
+        return ec;
+    }
     file = std::make_unique<PosixOutputFile>(fd);
     return {};
 }

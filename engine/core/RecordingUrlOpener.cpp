@@ -13,6 +13,7 @@ bool RecordingUrlOpener::Open(std::string_view url) {
         return false;
     }
     opened_.emplace_back(url);
+    if (passOn_) passOn_->Open(url);
     return true;
 }
 

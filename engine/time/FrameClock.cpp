@@ -5,6 +5,7 @@
 namespace engine {
 
 void FrameClock::BeginFrame(double realSeconds) {
+    if (stepFilter_) realSeconds = stepFilter_(realSeconds);
     ++frameCount_;
     double step = fixedStep_ > 0.0 ? fixedStep_ : std::clamp(realSeconds, 0.0, maxDelta_);
     if (paused_) step = 0.0;

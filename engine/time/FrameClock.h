@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace engine {
 
@@ -25,6 +26,12 @@ public:
     [[nodiscard]] double fixedStep() const { return fixedStep_; }
     // Longest step a stall may produce, seconds > 0.
     void SetMaxDelta(double seconds) { maxDelta_ = seconds; }
+    [[nodiscard]] double maxDelta() const { return maxDelta_; }
+
+    // Sees each frame's wall time before it is used and returns the time to
+    // use instead (>= 0): a recording rounds it to what it can write exactly.
+    using StepFilter = std::function<double(double realSeconds)>;
+    void SetStepFilter(StepFilter filter) { stepFilter_ = std::move(filter); }
     void SetPaused(bool paused) { paused_ = paused; }
     // The game's own pause (its pause menu), apart from the app's: 0 holds
     // game time while frames still run, 1 is normal. Clamped to 0..1.
@@ -48,6 +55,7 @@ private:
     std::uint64_t frameCount_ = 0;
     bool paused_ = false;
     float timeScale_ = 1.0f;
+    StepFilter stepFilter_;
 };
 
 }  // namespace engine

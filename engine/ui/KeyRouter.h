@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -38,9 +39,15 @@ public:
 
     [[nodiscard]] Event<Key>& onKey() { return onKey_; }
 
+    // Called with each press just before it is delivered: what a recording
+    // of the game needs to press the same keys again.
+    using DeliveryObserver = std::function<void(Key)>;
+    void SetDeliveryObserver(DeliveryObserver observer) { observer_ = std::move(observer); }
+
 private:
     std::vector<Key> queue_;
     Event<Key> onKey_;
+    DeliveryObserver observer_;
 };
 
 }  // namespace engine

@@ -184,7 +184,10 @@ PointerRouter::PointerState& PointerRouter::pointer(int id) {
 
 void PointerRouter::ProcessInput() {
     const std::vector<QueuedEvent> events = std::exchange(queue_, {});
-    for (const QueuedEvent& e : events) deliver(e);
+    for (const QueuedEvent& e : events) {
+        if (observer_) observer_(e.kind, e.pointerId, e.position);
+        deliver(e);
+    }
 }
 
 void PointerRouter::deliver(const QueuedEvent& e) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -62,6 +63,12 @@ public:
     // Delivers the queued events; events queued by the click handlers wait
     // for the next call.
     void ProcessInput();
+
+    enum class Kind { Down, Move, Up };
+    // Called with each event just before it is delivered, in order: what a
+    // recording of the game needs to press the same buttons again.
+    using DeliveryObserver = std::function<void(Kind, int pointerId, const glm::vec2& screen)>;
+    void SetDeliveryObserver(DeliveryObserver observer) { observer_ = std::move(observer); }
     [[nodiscard]] std::size_t pendingEvents() const { return queue_.size(); }
 
     // The topmost raycast target under a screen point, or none.
@@ -70,7 +77,6 @@ public:
     [[nodiscard]] Button* ButtonAt(const glm::vec2& screen) const;
 
 private:
-    enum class Kind { Down, Move, Up };
     struct QueuedEvent {
         Kind kind;
         int pointerId;
@@ -90,6 +96,7 @@ private:
 
     World* world_;
     std::vector<QueuedEvent> queue_;
+    DeliveryObserver observer_;
     std::vector<PointerState> pointers_;
     mutable std::vector<Canvas*> scratch_;
     mutable std::vector<const GameObject*> canvasObjects_;  // sorted, for nested canvases

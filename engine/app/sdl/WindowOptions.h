@@ -36,6 +36,14 @@ struct WindowOptions {
     // from the frame times and remembers the choice in the store.
     static constexpr int kAutoQuality = -1;
     int quality = 3;
+    // A scene (build index) a player leaves open untouched, like a menu:
+    // after kRestSeconds without input there, frames come at most
+    // restingFramesPerSecond (1..240) and never use more than kRestingCores
+    // of processor time (a software renderer's frames are dear). -1: none.
+    static constexpr double kRestSeconds = 3.0;
+    static constexpr double kRestingCores = 0.8;
+    int restingScene = -1;
+    int restingFramesPerSecond = 30;
 };
 
 }  // namespace engine

@@ -177,6 +177,7 @@ bool WindowedApp::init(std::string* whyNot) {
     if (options_.fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_ShowWindow(window_);
     lastCounter_ = SDL_GetPerformanceCounter();
+    lastInput_ = lastCounter_;
     return true;
 }
 
@@ -283,7 +284,8 @@ void WindowedApp::startAutoQuality() {
 void WindowedApp::setQuality(int level) {
     const RenderQuality q = RenderQuality::ForLevel(level);
     renderer_->SetQuality(q);
-    pacer_->SetFloor(q.maxFramesPerSecond > 0 ? 1.0 / q.maxFramesPerSecond : 0.0);
+    qualityFloor_ = q.maxFramesPerSecond > 0 ? 1.0 / q.maxFramesPerSecond : 0.0;
+    pacer_->SetFloor(qualityFloor_);
 }
 
 int WindowedApp::qualityLevel() const {
@@ -308,6 +310,26 @@ void WindowedApp::paceAndMeasure(std::uint64_t frameStart, std::uint64_t swapSta
     sleptSeconds_ = 0.0;
     // A capture runs as fast as it can.
     if (captureRun()) return;
+    // Left untouched where it may rest (the menu), the loop slows down, as
+    // far as it takes to keep within the processor time a resting screen may
+    // use (the renderer's threads count too).
+    const std::clock_t cpu = std::clock();
+    if (cpu != static_cast<std::clock_t>(-1)) {
+        if (lastCpu_ != 0) {
+            const double used = static_cast<double>(cpu - lastCpu_) / CLOCKS_PER_SEC;
+            frameCpu_ = frameCpu_ * 0.9 + std::clamp(used, 0.0, 1.0) * 0.1;
+        }
+        lastCpu_ = cpu;
+    }
+    const bool resting =
+        options_.restingScene >= 0 &&
+        runtime_->world().scenes().activeSceneIndex() == options_.restingScene &&
+        static_cast<double>(shown - lastInput_) / frequency >= WindowOptions::kRestSeconds;
+    const double rest = resting
+                            ? std::max(1.0 / std::clamp(options_.restingFramesPerSecond, 1, 240),
+                                       std::min(frameCpu_ / WindowOptions::kRestingCores, 0.25))
+                            : 0.0;
+    pacer_->SetFloor(std::max(qualityFloor_, rest));
     const double sleep = pacer_->AfterPresent(static_cast<double>(shown) / frequency,
                                               static_cast<double>(shown - swapStart) / frequency);
     if (sleep > 0.0) {
@@ -403,6 +425,10 @@ void WindowedApp::setPaused(bool paused) {
 }
 
 void WindowedApp::HandleEvent(const SDL_Event& e) {
+    if (e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_KEYDOWN ||
+        e.type == SDL_FINGERDOWN || e.type == SDL_FINGERMOTION || e.type == SDL_MOUSEWHEEL) {
+        lastInput_ = SDL_GetPerformanceCounter();
+    }
     auto toPixels = [&](float x, float y) {
         return glm::vec2(x * static_cast<float>(pixelWidth_) / static_cast<float>(windowWidth_),
                          y * static_cast<float>(pixelHeight_) / static_cast<float>(windowHeight_));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -124,7 +125,11 @@ private:
     std::unique_ptr<FramePacer> pacer_;
     std::unique_ptr<AutoQuality> autoQuality_;
     std::uint64_t lastFrameStart_ = 0;
-    double sleptSeconds_ = 0.0;  // the pacing sleep after the last frame
+    double sleptSeconds_ = 0.0;    // the pacing sleep after the last frame
+    std::uint64_t lastInput_ = 0;  // performance counter at the last input event
+    double qualityFloor_ = 0.0;    // the quality level's own longest frame, seconds
+    std::clock_t lastCpu_ = 0;     // the process's processor time (all threads) at the last frame
+    double frameCpu_ = 0.0;        // processor seconds a frame, smoothed
     int pixelWidth_ = 1;
     int pixelHeight_ = 1;
     int windowWidth_ = 1;

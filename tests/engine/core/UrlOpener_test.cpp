@@ -34,6 +34,17 @@ TEST(RecordingUrlOpener, RecordsWebAddressesAndRefusesTheRest) {
     for (const auto& line : log.lines()) EXPECT_EQ(line.text.find('\n'), std::string::npos);
 }
 
+TEST(RecordingUrlOpener, PassesOnOnlyWhatItAccepts) {
+    auto inner = std::make_unique<RecordingUrlOpener>();
+    const RecordingUrlOpener& passedOn = *inner;
+    RecordingUrlOpener opener(std::move(inner));
+    ScopedLogCapture log;
+    EXPECT_TRUE(opener.Open("https://example.com/a"));
+    for (const char* url : kRefused) EXPECT_FALSE(opener.Open(url)) << url;
+    EXPECT_EQ(opener.opened(), std::vector<std::string>{"https://example.com/a"});
+    EXPECT_EQ(passedOn.opened(), opener.opened());
+}
+
 // A stand-in opener that writes each argument it gets on its own line.
 class SystemUrlOpenerTest : public ::testing::Test {
 protected:

@@ -1,0 +1,345 @@
+#include "engine/app/InputRecording.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <system_error>
+
+#include <fmt/format.h>
+
+namespace engine {
+
+namespace {
+
+constexpr std::string_view kMagic = "deskbound-replay";
+constexpr int kMaxScreenSide = 16384;
+constexpr float kMaxCoordinate = 1.0e7f;
+
+char kindLetter(PointerRouter::Kind kind) {
+    switch (kind) {
+        case PointerRouter::Kind::Down:
+            return 'd';
+        case PointerRouter::Kind::Move:
+            return 'm';
+        case PointerRouter::Kind::Up:
+            return 'u';
+    }
+    return 'd';
+}
+
+struct KeyName {
+    KeyRouter::Key key;
+    std::string_view name;
+};
+constexpr KeyName kKeyNames[] = {
+    {KeyRouter::Key::Escape, "Escape"},
+    {KeyRouter::Key::Enter, "Enter"},
+    {KeyRouter::Key::Backspace, "Backspace"},
+    {KeyRouter::Key::Space, "Space"},
+    {KeyRouter::Key::P, "P"},
+    {KeyRouter::Key::Pause, "Pause"},
+};
+
+std::string_view keyName(KeyRouter::Key key) {
+    for (const KeyName& k : kKeyNames) {
+        if (k.key == key) return k.name;
+    }
+    return "Escape";
+}
+
+bool parseKey(std::string_view s, KeyRouter::Key& key) {
+    for (const KeyName& k : kKeyNames) {
+        if (k.name == s) {
+            key = k.key;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Splits on single spaces; empty pieces are kept so that stray spaces fail.
+std::vector<std::string_view> words(std::string_view line) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t space = line.find(' ', start);
+        out.push_back(line.substr(start, space - start));
+        if (space == std::string_view::npos) break;
+        start = space + 1;
+    }
+    return out;
+}
+
+template <typename Int>
+bool parseInt(std::string_view s, Int& out) {
+    if (s.empty()) return false;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && end == s.data() + s.size();
+}
+
+// strtod rather than from_chars: the browser's library has no floating from_chars.
+bool parseDouble(std::string_view s, double& out) {
+    if (s.empty() || s.size() > 64) return false;
+    const std::string copy(s);
+    char* end = nullptr;
+    out = std::strtod(copy.c_str(), &end);
+    return end == copy.c_str() + copy.size() && std::isfinite(out);
+}
+
+bool parseCoordinate(std::string_view s, float& out) {
+    double d = 0.0;
+    if (!parseDouble(s, d) || std::abs(d) > kMaxCoordinate) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
+bool parseEvent(std::string_view s, InputRecording::Event& e) {
+    if (s.size() < 2) return false;
+    switch (s[0]) {
+        case 'd':
+            e.kind = PointerRouter::Kind::Down;
+            break;
+        case 'm':
+            e.kind = PointerRouter::Kind::Move;
+            break;
+        case 'u':
+            e.kind = PointerRouter::Kind::Up;
+            break;
+        default:
+            return false;
+    }
+    const std::size_t colon = s.find(':');
+    const std::size_t comma = s.find(',');
+    if (colon == std::string_view::npos || comma == std::string_view::npos || comma < colon) {
+        return false;
+    }
+    return parseInt(s.substr(1, colon - 1), e.pointerId) &&
+           parseCoordinate(s.substr(colon + 1, comma - colon - 1), e.position.x) &&
+           parseCoordinate(s.substr(comma + 1), e.position.y);
+}
+
+bool parseScreen(std::string_view w, std::string_view h, int& width, int& height) {
+    return parseInt(w, width) && parseInt(h, height) && width >= 1 && height >= 1 &&
+           width <= kMaxScreenSide && height <= kMaxScreenSide;
+}
+
+}  // namespace
+
+std::string InputRecording::Header() const {
+    std::string out = fmt::format("{} {}\n", kMagic, kFormatVersion);
+    out += fmt::format("version {}\n", version.empty() ? "unknown" : version);
+    out += fmt::format("seed {}\nticks {}\nmax-step {}\n", seed, tickBase, maxStep);
+    if (!dataDigest.empty()) out += fmt::format("data {}\n", dataDigest);
+    out += fmt::format("screen {} {}\n", screenWidth, screenHeight);
+    for (const std::string& line : store) out += "store " + line + "\n";
+    out += "frames\n";
+    return out;
+}
+
+std::string InputRecording::FrameLines(const Frame& f) {
+    std::string out;
+    if (f.screenWidth > 0) out += fmt::format("s {} {}\n", f.screenWidth, f.screenHeight);
+    out += fmt::format("{}", f.microseconds);
+    if (f.paused) out += " p";
+    for (const Event& e : f.events) {
+        out +=
+            fmt::format(" {}{}:{},{}", kindLetter(e.kind), e.pointerId, e.position.x, e.position.y);
+    }
+    for (KeyRouter::Key key : f.keys) out += fmt::format(" k{}", keyName(key));
+    for (const auto& [key, value] : f.stored) out += fmt::format(" v{}={}", key, value);
+    out += '\n';
+    return out;
+}
+
+std::string InputRecording::Serialize() const {
+    std::string out = Header();
+    for (const Frame& f : frames) out += FrameLines(f);
+    if (complete) out += "end\n";
+    return out;
+}
+
+InputRecording InputRecording::Parse(std::string_view text, const std::string& name) {
+    InputRecording r;
+    int lineNumber = 0;
+    auto fail = [&](const std::string& problem) {
+        throw Error(fmt::format("{}:{}: {}", name, lineNumber, problem));
+    };
+    enum class Part { Magic, Header, Frames, Done } part = Part::Magic;
+    bool haveSeed = false, haveTicks = false, haveScreen = false;
+    int pendingWidth = 0, pendingHeight = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        ++lineNumber;
+        const std::size_t newline = text.find('\n', at);
+        if (newline == std::string_view::npos) {
+            // A last line without its end was being written when the game stopped.
+            if (part == Part::Frames) break;
+            fail("the line has no end");
+        }
+        const std::string_view line = text.substr(at, newline - at);
+        at = newline + 1;
+        if (line.size() > kMaxLineBytes) fail("the line is too long");
+        const std::vector<std::string_view> w = words(line);
+        switch (part) {
+            case Part::Magic: {
+                int format = 0;
+                if (w.size() != 2 || w[0] != kMagic || !parseInt(w[1], format)) {
+                    fail("not a Deskbound recording");
+                }
+                if (format != kFormatVersion) {
+                    fail(fmt::format("recording format {} is not {}", format, kFormatVersion));
+                }
+                part = Part::Header;
+                break;
+            }
+            case Part::Header: {
+                if (w.size() == 1 && w[0] == "frames") {
+                    if (!haveSeed || !haveTicks || !haveScreen) {
+                        fail("the header lacks its seed, ticks or screen");
+                    }
+                    part = Part::Frames;
+                } else if (w.size() == 2 && w[0] == "version") {
+                    r.version = std::string(w[1]);
+                } else if (w.size() == 2 && w[0] == "seed") {
+                    if (!parseInt(w[1], r.seed)) fail("the seed is not a whole number");
+                    haveSeed = true;
+                } else if (w.size() == 2 && w[0] == "ticks") {
+                    if (!parseInt(w[1], r.tickBase)) fail("ticks is not a whole number");
+                    haveTicks = true;
+                } else if (w.size() == 2 && w[0] == "max-step") {
+                    if (!parseDouble(w[1], r.maxStep) || r.maxStep < 0.001 || r.maxStep > 1.0) {
+                        fail("max-step must be 0.001..1 seconds");
+                    }
+                } else if (w.size() == 2 && w[0] == "data") {
+                    r.dataDigest = std::string(w[1]);
+                } else if (w.size() == 3 && w[0] == "screen") {
+                    if (!parseScreen(w[1], w[2], r.screenWidth, r.screenHeight)) {
+                        fail("the screen must be 1..16384 pixels each way");
+                    }
+                    haveScreen = true;
+                } else if (line.starts_with("store ")) {
+                    if (r.store.size() >= kMaxStoreLines) fail("too many stored values");
+                    r.store.emplace_back(line.substr(6));
+                } else {
+                    fail(fmt::format("unknown header line \"{}\"", line.substr(0, 40)));
+                }
+                break;
+            }
+            case Part::Frames: {
+                if (w.size() == 1 && w[0] == "end") {
+                    r.complete = true;
+                    part = Part::Done;
+                    break;
+                }
+                if (w[0] == "s") {
+                    if (w.size() != 3 || !parseScreen(w[1], w[2], pendingWidth, pendingHeight)) {
+                        fail("a screen line is \"s WIDTH HEIGHT\", 1..16384 pixels");
+                    }
+                    break;
+                }
+                Frame f;
+                if (!parseInt(w[0], f.microseconds) || f.microseconds > kMaxFrameMicroseconds) {
+                    fail("a frame starts with its time, 0..10000000 microseconds");
+                }
+                f.screenWidth = std::exchange(pendingWidth, 0);
+                f.screenHeight = std::exchange(pendingHeight, 0);
+                for (std::size_t i = 1; i < w.size(); ++i) {
+                    if (w[i] == "p" && i == 1) {
+                        f.paused = true;
+                        continue;
+                    }
+                    if (f.events.size() + f.keys.size() >= kMaxEventsPerFrame) {
+                        fail("too many events in a frame");
+                    }
+                    if (w[i].starts_with("v")) {
+                        const std::string_view token = w[i].substr(1);
+                        const std::size_t eq = token.find('=');
+                        int value = 0;
+                        if (eq == std::string_view::npos || !IsPlainKey(token.substr(0, eq)) ||
+                            !parseInt(token.substr(eq + 1), value)) {
+                            fail(fmt::format("\"{}\" is not a stored value (v<key>=<int>)",
+                                             w[i].substr(0, 40)));
+                        }
+                        f.stored.emplace_back(std::string(token.substr(0, eq)), value);
+                        continue;
+                    }
+                    if (w[i].starts_with("k")) {
+                        KeyRouter::Key key{};
+                        if (!parseKey(w[i].substr(1), key)) {
+                            fail(fmt::format("\"{}\" is not a key the game answers to",
+                                             w[i].substr(0, 40)));
+                        }
+                        f.keys.push_back(key);
+                        continue;
+                    }
+                    Event e;
+                    if (!parseEvent(w[i], e)) {
+                        fail(fmt::format("\"{}\" is not a pointer event (d, m or u<id>:<x>,<y>)",
+                                         w[i].substr(0, 40)));
+                    }
+                    f.events.push_back(e);
+                }
+                r.frames.push_back(std::move(f));
+                break;
+            }
+            case Part::Done:
+                fail("nothing may follow \"end\"");
+        }
+    }
+    if (part == Part::Magic) fail("the file is empty");
+    if (part == Part::Header) fail("the recording stops before its frames");
+    return r;
+}
+
+InputRecording InputRecording::Load(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw Error(file.string() + ": cannot read the recording");
+    std::string text(kMaxFileBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) throw Error(file.string() + ": cannot read the recording");
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxFileBytes) {
+        throw Error(
+            fmt::format("{}: a recording is at most {} MiB", file.string(), kMaxFileBytes >> 20));
+    }
+    return Parse(text, file.string());
+}
+
+bool InputRecording::IsPlainKey(std::string_view key) {
+    if (key.empty() || key.size() > 64) return false;
+    return std::all_of(key.begin(), key.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_' || c == '.' || c == '-';
+    });
+}
+
+std::string InputRecording::DigestFolder(const std::filesystem::path& folder) {
+    std::map<std::string, std::filesystem::path> files;  // sorted by name
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        if (entry.path().extension() == ".json") files[entry.path().filename().string()] = entry;
+    }
+    // FNV-1a, 64 bits: enough to tell two sets of data files apart.
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    auto mix = [&hash](std::string_view bytes) {
+        for (unsigned char c : bytes) {
+            hash ^= c;
+            hash *= 0x100000001b3ull;
+        }
+    };
+    for (const auto& [name, path] : files) {
+        mix(name);
+        mix(std::string_view("\0", 1));
+        std::ifstream in(path, std::ios::binary);
+        char buffer[8192];
+        while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+            mix(std::string_view(buffer, static_cast<std::size_t>(in.gcount())));
+        }
+    }
+    return fmt::format("{:016x}", hash);
+}
+
+}  // namespace engine

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/ui/KeyRouter.h"
+#include "engine/ui/PointerRouter.h"
+
+namespace engine {
+
+// A played game written down so that a headless run plays it again exactly:
+// how the run started (seed, tick count, longest step, screen, the store's
+// values), then for every frame the wall time it used and the pointer events
+// delivered in it. Text, one frame a line:
+//
+//   deskbound-replay 1
+//   version 0.1.0
+//   seed 1234
+//   ticks 1735100000000
+//   max-step 0.1
+//   data 0123456789abcdef
+//   screen 1280 720
+//   store <a line of the store file, as it stands>
+//   frames
+//   16667 d0:640,586 u0:640,586      microseconds, then events: d/m/u<pointer>:<x>,<y>
+//   16667 p kPause                   a frame the clock was paused in, a key delivered
+//   16667 vrender_quality=1          a value the platform stored after the frame
+//   s 800 600                        the screen size from the next frame on
+//   end
+//
+// A recording cut short (a crash) has no "end"; it plays as far as it goes.
+class InputRecording {
+public:
+    static constexpr int kFormatVersion = 1;
+    static constexpr std::size_t kMaxFileBytes = 64u << 20;
+    static constexpr std::size_t kMaxLineBytes = 64u << 10;
+    static constexpr std::uint32_t kMaxFrameMicroseconds = 10'000'000;
+    static constexpr std::size_t kMaxEventsPerFrame = 4096;
+    static constexpr std::size_t kMaxStoreLines = 10'000;
+
+    struct Event {
+        PointerRouter::Kind kind = PointerRouter::Kind::Down;
+        int pointerId = 0;
+        glm::vec2 position{0.0f};
+        friend bool operator==(const Event&, const Event&) = default;
+    };
+    struct Frame {
+        std::uint32_t microseconds = 0;
+        bool paused = false;
+        int screenWidth = 0;  // with screenHeight: a new size from this frame on; 0 for none
+        int screenHeight = 0;
+        std::vector<Event> events;
+        std::vector<KeyRouter::Key> keys;  // delivered after the pointer events
+        // Values the platform stored after the frame (the window's render
+        // quality): not the game's doing, so a replay stores them itself.
+        std::vector<std::pair<std::string, int>> stored;
+        friend bool operator==(const Frame&, const Frame&) = default;
+    };
+
+    // Thrown by Parse and Load with one line: "<file>:<line>: <problem>".
+    class Error : public std::runtime_error {
+    public:
+        using std::runtime_error::runtime_error;
+    };
+
+    std::string version;
+    std::uint64_t seed = 0;
+    std::uint64_t tickBase = 0;
+    double maxStep = 0.1;    // seconds, 0.001..1
+    std::string dataDigest;  // of the data files played with; may be empty
+    int screenWidth = 0;     // 1..16384
+    int screenHeight = 0;
+    std::vector<std::string> store;  // the store file's lines, as the store writes them
+    std::vector<Frame> frames;
+    bool complete = false;  // the "end" line was there
+
+    // Everything up to and including "frames".
+    [[nodiscard]] std::string Header() const;
+    // A frame's lines: a screen line when it changes the size, then its own.
+    [[nodiscard]] static std::string FrameLines(const Frame& frame);
+    [[nodiscard]] std::string Serialize() const;
+
+    // `name` names the text in errors.
+    [[nodiscard]] static InputRecording Parse(std::string_view text, const std::string& name);
+    // Reads at most kMaxFileBytes.
+    [[nodiscard]] static InputRecording Load(const std::filesystem::path& file);
+
+    // Keys the platform may store that a recording can carry: letters,
+    // digits and "_.-", 1..64 of them.
+    [[nodiscard]] static bool IsPlainKey(std::string_view key);
+
+    // A short digest of every *.json file in a folder (names and contents),
+    // so a replay can tell it runs on other data than the recording did.
+    [[nodiscard]] static std::string DigestFolder(const std::filesystem::path& folder);
+};
+
+}  // namespace engine

@@ -1,0 +1,107 @@
+#include "engine/app/InputRecording.h"
+
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+using Kind = PointerRouter::Kind;
+
+InputRecording Sample() {
+    InputRecording r;
+    r.version = "0.1.0";
+    r.seed = 18446744073709551615ull;
+    r.tickBase = 1735100000123ull;
+    r.maxStep = 0.1;
+    r.dataDigest = "0123456789abcdef";
+    r.screenWidth = 1280;
+    r.screenHeight = 720;
+    r.store = {"deskbound-store 1", "_best=12", "end"};
+    InputRecording::Frame first;
+    first.microseconds = 250000;
+    InputRecording::Frame press;
+    press.microseconds = 16667;
+    press.events = {{Kind::Down, 0, {640.5f, 586.0f}},
+                    {Kind::Move, 0, {641.25f, 0.1f}},
+                    {Kind::Up, 0, {-1.0e6f, -1.0e6f}}};
+    InputRecording::Frame resized;
+    resized.microseconds = 0;
+    resized.paused = true;
+    resized.screenWidth = 600;
+    resized.screenHeight = 900;
+    resized.events = {{Kind::Down, 1073741823, {3.0f, 4.0f}}};
+    resized.keys = {KeyRouter::Key::Pause, KeyRouter::Key::Enter};
+    r.frames = {first, press, resized};
+    r.complete = true;
+    return r;
+}
+
+TEST(InputRecording, WhatIsWrittenReadsBackExactly) {
+    const InputRecording r = Sample();
+    const std::string text = r.Serialize();
+    const InputRecording back = InputRecording::Parse(text, "game.replay");
+    EXPECT_EQ(back.version, r.version);
+    EXPECT_EQ(back.seed, r.seed);
+    EXPECT_EQ(back.tickBase, r.tickBase);
+    EXPECT_EQ(back.maxStep, r.maxStep);
+    EXPECT_EQ(back.dataDigest, r.dataDigest);
+    EXPECT_EQ(back.screenWidth, 1280);
+    EXPECT_EQ(back.screenHeight, 720);
+    EXPECT_EQ(back.store, r.store);
+    EXPECT_EQ(back.frames, r.frames);
+    EXPECT_TRUE(back.complete);
+    EXPECT_EQ(back.Serialize(), text);
+}
+
+TEST(InputRecording, ARecordingCutShortPlaysAsFarAsItGoes) {
+    std::string text = Sample().Serialize();
+    text.resize(text.size() - std::string("end\n").size());
+    text += "16667 d0:1";  // the line being written when the game stopped
+    const InputRecording r = InputRecording::Parse(text, "game.replay");
+    EXPECT_FALSE(r.complete);
+    EXPECT_EQ(r.frames.size(), 3u);
+}
+
+TEST(InputRecording, BadFilesAreOneLineNamingTheLine) {
+    const std::string good = "deskbound-replay 1\nseed 1\nticks 2\nscreen 10 10\nframes\n";
+    struct Case {
+        std::string text;
+        std::string expected;  // the start of the message
+    };
+    const std::vector<Case> cases = {
+        {"", "r:0: the file is empty"},
+        {"hello\n", "r:1: not a Deskbound recording"},
+        {"deskbound-replay 2\n", "r:1: recording format 2 is not 1"},
+        {"deskbound-replay 1\nseed -1\n", "r:2: the seed is not a whole number"},
+        {"deskbound-replay 1\nseed 1\nframes\n", "r:3: the header lacks"},
+        {"deskbound-replay 1\nseed 1\nticks 2\nscreen 0 10\n", "r:4: the screen must be"},
+        {"deskbound-replay 1\nmax-step nan\n", "r:2: max-step must be"},
+        {"deskbound-replay 1\nseed 1\nticks 2\n", "r:3: the recording stops before its frames"},
+        {"deskbound-replay 1\nweather fine\n", "r:2: unknown header line"},
+        {good + "16667\n10000001\n", "r:7: a frame starts with its time"},
+        {good + "16667 x0:1,2\n", "r:6: \"x0:1,2\" is not a pointer event"},
+        {good + "16667 kTab\n", "r:6: \"kTab\" is not a key the game answers to"},
+        {good + "16667 d0:1,inf\n", "r:6: \"d0:1,inf\" is not a pointer event"},
+        {good + "16667 d0:1e9,2\n", "r:6: \"d0:1e9,2\" is not a pointer event"},
+        {good + "16667  d0:1,2\n", "r:6: \"\" is not a pointer event"},
+        {good + "\n", "r:6: a frame starts with its time"},
+        {good + "s 10\n", "r:6: a screen line is"},
+        {good + "end\n16667\n", "r:7: nothing may follow"},
+        {good + std::string(InputRecording::kMaxLineBytes + 1, '1') + "\n",
+         "r:6: the line is too long"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 60));
+        try {
+            (void)InputRecording::Parse(c.text, "r");
+            ADD_FAILURE() << "accepted";
+        } catch (const InputRecording::Error& e) {
+            const std::string what = e.what();
+            EXPECT_EQ(what.rfind(c.expected, 0), 0u) << what;
+            EXPECT_EQ(what.find('\n'), std::string::npos);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace engine
