@@ -111,7 +111,7 @@ bool AnyChildActive(const engine::RectTransform& rt) {
 }  // namespace
 
 bool BubbleLayout::FindSpot(const Rect& wanted, const Rect& bounds,
-                            const std::vector<Rect>& blockers, Rect& spot) {
+                            const std::vector<Rect>& blockers, Rect& spot, std::size_t tries) {
     const Rect base = ClampInto(wanted, bounds);
     if (Free(base, bounds, blockers)) {
         spot = base;
@@ -121,7 +121,13 @@ bool BubbleLayout::FindSpot(const Rect& wanted, const Rect& bounds,
     std::vector<std::pair<float, Rect>> candidates;
     candidates.reserve(blockers.size() * 8);
     const float g = kGapPixels;
+    // Only blockers near it offer places worth trying; farther ones would
+    // move it further than a smaller size would.
+    const float reach = 2.0f * std::max(base.width, base.height);
+    const Rect near{base.x - reach, base.y - reach, base.width + 2.0f * reach,
+                    base.height + 2.0f * reach};
     for (const Rect& b : blockers) {
+        if (!Overlaps(b, near)) continue;
         const float xs[] = {b.xMax() + g, b.xMin() - g - base.width};
         const float ys[] = {b.yMax() + g, b.yMin() - g - base.height};
         auto add = [&](float x, float y) {
@@ -135,9 +141,20 @@ bool BubbleLayout::FindSpot(const Rect& wanted, const Rect& bounds,
         }
         for (float y : ys) add(base.x, y);
     }
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [distance, r] : candidates) {
+    // Nearest first; ties by position, so the answer never depends on the
+    // order the blockers came in.
+    auto nearer = [](const std::pair<float, Rect>& a, const std::pair<float, Rect>& b) {
+        if (a.first != b.first) return a.first < b.first;
+        if (a.second.x != b.second.x) return a.second.x < b.second.x;
+        return a.second.y < b.second.y;
+    };
+    // A heap gives them nearest first, paying only for those looked at.
+    auto farther = [&nearer](const auto& x, const auto& y) { return nearer(y, x); };
+    std::make_heap(candidates.begin(), candidates.end(), farther);
+    for (std::size_t tried = 0; tried < tries && !candidates.empty(); ++tried) {
+        std::pop_heap(candidates.begin(), candidates.end(), farther);
+        const Rect r = candidates.back().second;
+        candidates.pop_back();
         if (Free(r, bounds, blockers)) {
             spot = r;
             return true;
@@ -146,28 +163,55 @@ bool BubbleLayout::FindSpot(const Rect& wanted, const Rect& bounds,
     return false;
 }
 
+namespace {
+
+// Places every item at one zoom; false at the first that finds no room.
+bool PlaceAll(const std::vector<BubbleLayout::Item>& items, const Rect& bounds,
+              const std::vector<Rect>& obstacles, float zoom, std::vector<glm::vec2>& offsets) {
+    std::vector<Rect> placed = obstacles;
+    offsets.clear();
+    for (const BubbleLayout::Item& item : items) {
+        const Rect& f = item.footprint;
+        const Rect wanted{item.origin.x + f.x * zoom, item.origin.y + f.y * zoom, f.width * zoom,
+                          f.height * zoom};
+        Rect spot;
+        if (!BubbleLayout::FindSpot(wanted, bounds, placed, spot)) return false;
+        offsets.push_back(spot.min() - wanted.min());
+        placed.push_back(spot);
+    }
+    return true;
+}
+
+}  // namespace
+
 BubbleLayout::Result BubbleLayout::Solve(const std::vector<Item>& items, const Rect& bounds,
-                                         const std::vector<Rect>& obstacles) {
+                                         const std::vector<Rect>& obstacles, int startZoom) {
     Result result;
-    for (const float zoom : kZooms) {
-        std::vector<Rect> placed = obstacles;
-        result.offsets.clear();
-        bool ok = true;
-        for (const Item& item : items) {
-            const Rect& f = item.footprint;
-            const Rect wanted{item.origin.x + f.x * zoom, item.origin.y + f.y * zoom,
-                              f.width * zoom, f.height * zoom};
-            Rect spot;
-            if (!FindSpot(wanted, bounds, placed, spot)) {
-                ok = false;
-                break;
-            }
-            result.offsets.push_back(spot.min() - wanted.min());
-            placed.push_back(spot);
-        }
-        if (ok) {
-            result.zoom = zoom;
-            result.fits = true;
+    const int count = static_cast<int>(std::size(kZooms));
+    startZoom = std::clamp(startZoom, 0, count - 1);
+    // From the size that fitted last: one step larger when that fits too,
+    // else down until one fits, so a crowd shrinks at once and grows back
+    // a step a frame.
+    if (startZoom > 0 &&
+        PlaceAll(items, bounds, obstacles, kZooms[startZoom - 1], result.offsets)) {
+        result.zoom = kZooms[startZoom - 1];
+        result.zoomIndex = startZoom - 1;
+        return result;
+    }
+    // No packing fills more than about this much of the room: a size whose
+    // bubbles need more is not tried.
+    constexpr double kFill = 0.8;
+    double room = static_cast<double>(bounds.width) * bounds.height;
+    for (const Rect& o : obstacles) room -= static_cast<double>(o.width) * o.height;
+    double need = 0.0;
+    for (const Item& item : items) {
+        need += static_cast<double>(item.footprint.width) * item.footprint.height;
+    }
+    for (int z = startZoom; z < count; ++z) {
+        if (need * kZooms[z] * kZooms[z] > room * kFill) continue;
+        if (PlaceAll(items, bounds, obstacles, kZooms[z], result.offsets)) {
+            result.zoom = kZooms[z];
+            result.zoomIndex = z;
             return result;
         }
     }
@@ -180,17 +224,21 @@ BubbleLayout::Result BubbleLayout::Solve(const std::vector<Item>& items, const R
         const Rect wanted{item.origin.x + f.x * zoom, item.origin.y + f.y * zoom, f.width * zoom,
                           f.height * zoom};
         Rect spot;
-        if (!FindSpot(wanted, bounds, placed, spot)) spot = ClampInto(wanted, bounds);
+        // Crowded past help: a short search each, so the frame stays cheap.
+        if (!FindSpot(wanted, bounds, placed, spot, 24)) spot = ClampInto(wanted, bounds);
         result.offsets.push_back(spot.min() - wanted.min());
         placed.push_back(spot);
     }
     result.zoom = zoom;
+    result.zoomIndex = count - 1;
     result.fits = false;
     return result;
 }
 
 void BubbleLayout::Add(ScreenBillboard& bubble) {
-    bubbles_.push_back(Entry{engine::Ref<ScreenBillboard>(&bubble)});
+    Entry entry;
+    entry.bubble = &bubble;
+    bubbles_.push_back(std::move(entry));
 }
 
 void BubbleLayout::Start() {
@@ -287,7 +335,63 @@ void BubbleLayout::Layout() {
     std::vector<Item> items;
     items.reserve(panels.size());
     for (const Laid& l : panels) items.push_back({l.origin, l.footprint});
-    const Result result = Solve(items, bounds, blocked);
+    // Bubbles keep the places they were given while they stay clear: only
+    // new panels look for room among them, and all are laid out afresh
+    // when that fails or every so often (so they drift back over their
+    // employees and grow back when the crowd thins).
+    std::vector<glm::vec2> offsets(items.size());
+    bool keep =
+        frame % kSolveEveryFrames != 0 && blocked == lastObstacles_ && bounds == lastBounds_;
+    const float kept = lastResult_.zoom;
+    std::vector<Rect> rects = blocked;
+    std::vector<std::size_t> fresh;
+    for (std::size_t i = 0; keep && i < panels.size(); ++i) {
+        const Entry& e = *panels[i].entry;
+        if (!e.placed) {
+            fresh.push_back(i);
+            continue;
+        }
+        const Rect& f = items[i].footprint;
+        const glm::vec2 at = items[i].origin + f.min() * kept + e.offset;
+        const Rect r{at.x, at.y, f.width * kept, f.height * kept};
+        // One that walked into another looks for room again, like a new one;
+        // past fitting, overlaps are as good as it gets.
+        if (lastResult_.fits && !Free(r, bounds, rects)) {
+            fresh.push_back(i);
+            continue;
+        }
+        rects.push_back(r);
+        offsets[i] = e.offset;
+    }
+    for (std::size_t i : fresh) {
+        if (!keep) break;
+        const Rect& f = items[i].footprint;
+        const Rect wanted{items[i].origin.x + f.x * kept, items[i].origin.y + f.y * kept,
+                          f.width * kept, f.height * kept};
+        Rect spot;
+        if (!FindSpot(wanted, bounds, rects, spot, lastResult_.fits ? SIZE_MAX : 24)) {
+            if (lastResult_.fits) {
+                keep = false;
+                break;
+            }
+            spot = ClampInto(wanted, bounds);
+        }
+        rects.push_back(spot);
+        offsets[i] = spot.min() - wanted.min();
+    }
+    if (keep) {
+        lastResult_.offsets = std::move(offsets);
+    } else {
+        lastResult_ = Solve(items, bounds, blocked, lastResult_.zoomIndex);
+        lastObstacles_ = blocked;
+        lastBounds_ = bounds;
+    }
+    for (Entry& e : bubbles_) e.placed = false;
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+        panels[i].entry->placed = true;
+        panels[i].entry->offset = lastResult_.offsets[i];
+    }
+    const Result& result = lastResult_;
     const float zoom = result.zoom;
 
     auto placeAt = [&](ScreenBillboard& bubble, float z, glm::vec2 offset) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -37,9 +38,11 @@ public:
     struct Item {
         glm::vec2 origin{0.0f};
         engine::Rect footprint;
+        friend bool operator==(const Item&, const Item&) = default;
     };
     struct Result {
         float zoom = 1.0f;
+        int zoomIndex = 0;  // into kZooms
         // Pixels each item is moved by from where it stands, in item order.
         std::vector<glm::vec2> offsets;
         // False when even the smallest zoom left some overlapping.
@@ -47,13 +50,17 @@ public:
     };
 
     // Places the items in order (earlier ones keep their spot more often)
-    // inside `bounds`, clear of the obstacles and of each other.
+    // inside `bounds`, clear of the obstacles and of each other. startZoom:
+    // index into kZooms of the size to try first (the last frame's).
     [[nodiscard]] static Result Solve(const std::vector<Item>& items, const engine::Rect& bounds,
-                                      const std::vector<engine::Rect>& obstacles);
+                                      const std::vector<engine::Rect>& obstacles,
+                                      int startZoom = 0);
     // The nearest spot for a rectangle clear of the blockers inside the
-    // bounds; false when there is none near it.
+    // bounds, among the `tries` nearest places worth trying; false when there
+    // is none.
     static bool FindSpot(const engine::Rect& wanted, const engine::Rect& bounds,
-                         const std::vector<engine::Rect>& blockers, engine::Rect& spot);
+                         const std::vector<engine::Rect>& blockers, engine::Rect& spot,
+                         std::size_t tries = SIZE_MAX);
 
     // Screen elements bubbles must keep clear of while they are shown (the
     // HUD's bars, cards and buttons). Authored.
@@ -70,12 +77,20 @@ private:
         std::uint64_t panelSince = 0;  // frame its panel was first seen, 0: none
         double popupUntil = -1.0;      // game seconds its popups' room is kept
         engine::Rect popupRoom;        // canvas units, from the popups last seen
+        bool placed = false;           // its panel was laid out last frame
+        glm::vec2 offset{0.0f};        // pixels it was moved by then
     };
 
     engine::Routine LayoutEveryFrame();
     void Layout();
 
     std::vector<Entry> bubbles_;
+    // Frames between two layouts from scratch while the bubbles stay clear.
+    static constexpr std::uint64_t kSolveEveryFrames = 30;
+
+    std::vector<engine::Rect> lastObstacles_;
+    engine::Rect lastBounds_;
+    Result lastResult_;
 };
 
 }  // namespace game
