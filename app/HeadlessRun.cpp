@@ -21,6 +21,7 @@
 #include "engine/core/OneLine.h"
 #include "engine/core/PosixFileSystem.h"
 #include "engine/core/RecordingUrlOpener.h"
+#include "engine/nav/NavSystem.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/KeyRouter.h"
 #include "engine/ui/PointerRouter.h"
@@ -171,6 +172,11 @@ int RunHeadless(const Options& o) {
                                : std::filesystem::path(o.storeDir));
     }
     game::InstallGame(runtime, data, std::move(devices), /*headless=*/true);
+    // The window paces its rebuilds by frames; its replay must too.
+    if (replay) {
+        if (auto* nav = world.GetService<engine::NavSystem>())
+            nav->SetFramePacedRebuilds(engine::InputRecording::kNavTilesPerFrame);
+    }
 
     const Players players = AttachPlayers(world, o, seed, std::move(script), std::move(sink));
     game::TraceRecorder& recorder = *players.recorder;

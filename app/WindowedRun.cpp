@@ -114,9 +114,10 @@ int RunWindowed(const Options& o) {
         start.dataDigest = engine::InputRecording::DigestFolder(files->dataDir);
         start.store = storeLines(*devices.store);
         game::InstallGame(runtime, data, std::move(devices), /*headless=*/false);
-        // Baked at once rather than on a worker, so when new paths arrive
-        // depends on the frames alone and a replay meets them in the same frame.
-        if (auto* nav = world.GetService<engine::NavSystem>()) nav->SetSynchronousRebuilds(true);
+        // Paced by frames rather than time, so when new paths arrive depends on
+        // the frames alone and a replay meets them in the same frame.
+        if (auto* nav = world.GetService<engine::NavSystem>())
+            nav->SetFramePacedRebuilds(engine::InputRecording::kNavTilesPerFrame);
 
         // The run's own driver always, so the window's world holds what a
         // replay's does; a player or a script can drive the window too.

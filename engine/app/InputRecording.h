@@ -44,6 +44,10 @@ public:
     static constexpr std::uint32_t kMaxFrameMicroseconds = 10'000'000;
     static constexpr std::size_t kMaxEventsPerFrame = 4096;
     static constexpr std::size_t kMaxStoreLines = 10'000;
+    // Navigation tiles swapped per frame in a recorded game and its replay:
+    // paced by frames, not time, so both swap in the same frames. Four keeps a
+    // size-64 expansion under a third of a second at 60 frames a second.
+    static constexpr int kNavTilesPerFrame = 4;
 
     struct Event {
         PointerRouter::Kind kind = PointerRouter::Kind::Down;

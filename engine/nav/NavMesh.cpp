@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <glm/geometric.hpp>
@@ -143,7 +144,8 @@ struct RebuildJob {
     NavMeshBuildSettings settings;
     const NavMeshBackend* backend = nullptr;
     std::mutex mutex;
-    std::deque<TileResult> done;  // guarded by mutex
+    std::condition_variable ready;  // a tile is done, or the worker has finished
+    std::deque<TileResult> done;    // guarded by mutex
     std::atomic<bool> cancel{false};
     std::atomic<bool> finished{false};
     std::thread worker;
@@ -158,10 +160,25 @@ struct RebuildJob {
         for (const TileTask& task : plan) {
             if (cancel.load(std::memory_order_relaxed)) break;
             TileResult result = BakeTile(*backend, geometry, task, settings);
-            std::lock_guard lock(mutex);
-            done.push_back(std::move(result));
+            {
+                std::lock_guard lock(mutex);
+                done.push_back(std::move(result));
+            }
+            ready.notify_one();
         }
-        finished.store(true, std::memory_order_release);
+        {
+            std::lock_guard lock(mutex);
+            finished.store(true, std::memory_order_release);
+        }
+        ready.notify_one();
+    }
+
+    // Waits until a tile is ready or the worker has finished; false when the
+    // worker has finished and every tile was taken. Bounded by the bake itself.
+    bool WaitForMore() {
+        std::unique_lock lock(mutex);
+        ready.wait(lock, [&] { return !done.empty() || finished.load(std::memory_order_acquire); });
+        return !done.empty();
     }
 
     std::optional<TileResult> Pop() {
@@ -300,6 +317,53 @@ bool NavMesh::Step(int budgetMicroseconds) {
             if (Clock::now() - start >= budget) break;
         }
         complete = workerDone && drained;
+        if (complete) job.worker.join();
+    }
+    if (complete) {
+        m.job.reset();
+        ++m.generation;
+    }
+    return IsRebuilding();
+}
+
+bool NavMesh::StepTiles(int tiles) {
+    Impl& m = *impl_;
+    if (!m.job) return false;
+    RebuildJob& job = *m.job;
+    int left = std::max(1, tiles);
+    bool complete = false;
+    if (!job.worker.joinable()) {
+        while (left > 0 && (job.bake || job.nextTask < job.tasks.size())) {
+            if (!job.bake) {
+                job.baking = &job.tasks[job.nextTask++];
+                const NavTileCoord tile = KeyTile(job.baking->key);
+                const std::optional<NavTileInput> input =
+                    NavTileInput::Make(job.geometry, job.baking->walkables, job.baking->obstacles,
+                                       tile.x, tile.z, m.settings);
+                if (input) job.bake = m.backend->BeginBake(*input);
+            }
+            if (!job.bake || job.bake->Step()) {
+                TileResult result{job.baking->key, job.baking->hash,
+                                  job.bake ? job.bake->Take() : nullptr};
+                m.Apply(result);
+                job.bake.reset();
+                --left;
+            }
+        }
+        complete = !job.bake && job.nextTask == job.tasks.size();
+    } else {
+        // Waiting for the worker where it is behind keeps the frame of every
+        // swap, and of the end, a function of the frames alone.
+        while (true) {
+            if (!job.WaitForMore()) {
+                complete = true;
+                break;
+            }
+            if (left == 0) break;
+            std::optional<TileResult> result = job.Pop();
+            m.Apply(*result);
+            --left;
+        }
         if (complete) job.worker.join();
     }
     if (complete) {

@@ -85,6 +85,12 @@ public:
     // `budgetMicroseconds` is spent, at least one tile per call, so it always
     // progresses. Call once a frame. Returns IsRebuilding().
     bool Step(int budgetMicroseconds = 2000);  // [Limit: >= 0] µs of main-thread time
+    // Swaps exactly `tiles` tiles in (fewer at the end), waiting for the worker
+    // or baking them here as needed, and completes in the call that swaps the
+    // last one: the frame of each swap depends on the frames alone, never on
+    // how fast the machine is, so a recorded game replays exactly. Returns
+    // IsRebuilding().
+    bool StepTiles(int tiles);  // [Limit: >= 1]
     [[nodiscard]] bool IsRebuilding() const;
     // Grows by one each time a rebuild completes (also one that changed nothing).
     [[nodiscard]] std::uint64_t Generation() const;

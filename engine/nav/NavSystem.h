@@ -31,7 +31,16 @@ public:
             mesh_->BeginRebuild(geometry);
         }
     }
-    void SetSynchronousRebuilds(bool synchronous) { synchronous_ = synchronous; }
+    void SetSynchronousRebuilds(bool synchronous) {
+        synchronous_ = synchronous;
+        tilesPerFrame_ = 0;
+    }
+    // Rebuilds spread over frames a fixed number of tiles at a time instead of
+    // a time budget, so a windowed game and its replay swap in the same frames.
+    void SetFramePacedRebuilds(int tilesPerFrame) {  // [Limit: >= 1]
+        synchronous_ = false;
+        tilesPerFrame_ = std::max(1, tilesPerFrame);
+    }
     [[nodiscard]] NavCrowd& crowd() { return *crowd_; }
 
     // The frame's navigation step: swaps in finished tiles within the budget,
@@ -50,6 +59,7 @@ private:
     std::unique_ptr<NavMesh> mesh_;
     std::unique_ptr<NavCrowd> crowd_;
     bool synchronous_ = false;
+    int tilesPerFrame_ = 0;  // 0: swapped within the frame's time budget
 };
 
 }  // namespace engine

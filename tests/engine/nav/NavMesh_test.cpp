@@ -257,6 +257,48 @@ TEST(NavMesh, IncrementalAndTimeSlicedRebuildsMatchAFreshBake) {
     }
 }
 
+TEST(NavMesh, AFramePacedRebuildEndsOnTheSameStepOnEveryMachine) {
+    OfficeLayout office = BuildOfficeLayout(7);
+    nav_test::AddOfficeStep(office, 8);
+    NavMesh fresh;
+    fresh.Rebuild(office.geometry);
+    NavMesh reference;
+    reference.Rebuild(BuildOfficeLayout(7).geometry);
+    reference.Rebuild(office.geometry);
+    const int tiles = static_cast<int>(reference.LastRebuildTiles().size());
+    ASSERT_GT(tiles, 4);
+
+    for (bool worker : {true, false}) {
+        for (int perStep : {1, 4, 1000}) {
+            SCOPED_TRACE(testing::Message()
+                         << (worker ? "worker" : "main thread") << ", " << perStep << " a step");
+            std::unique_ptr<NavMesh> made =
+                worker ? std::make_unique<NavMesh>()
+                       : std::make_unique<NavMesh>(
+                             NavMeshBuildSettings{},
+                             std::make_unique<MainThreadBaking>(NavMeshBuildSettings{}));
+            NavMesh& mesh = *made;
+            mesh.Rebuild(BuildOfficeLayout(7).geometry);
+            const std::uint64_t generation = mesh.Generation();
+            mesh.BeginRebuild(office.geometry);
+            int steps = 0;
+            while (mesh.StepTiles(perStep)) {
+                ++steps;
+                // However slow the worker, each step swaps exactly its share.
+                EXPECT_EQ(static_cast<int>(mesh.LastRebuildTiles().size()), steps * perStep);
+                ASSERT_LT(steps, 10000);
+            }
+            ++steps;
+            EXPECT_EQ(steps, (tiles + perStep - 1) / perStep);
+            EXPECT_EQ(mesh.Generation(), generation + 1);
+            EXPECT_EQ(mesh.TileCount(), fresh.TileCount());
+            for (glm::vec3 spot : office.workSpots)
+                EXPECT_NEAR(PathLength(mesh, office.door, spot),
+                            PathLength(fresh, office.door, spot), 1e-3f);
+        }
+    }
+}
+
 TEST(NavMesh, AMainThreadRebuildInFlightIsReplacedByTheNextOne) {
     NavMesh mesh(NavMeshBuildSettings{},
                  std::make_unique<MainThreadBaking>(NavMeshBuildSettings{}));
