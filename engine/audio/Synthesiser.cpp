@@ -895,8 +895,16 @@ std::array<std::shared_ptr<const AudioClip>, kSoundNameCount> Synthesiser::MakeA
     std::array<std::shared_ptr<const AudioClip>, kSoundNameCount> clips;
     std::vector<std::future<std::shared_ptr<const AudioClip>>> made;
     made.reserve(kSoundNameCount);
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // Not even tried: Emscripten's libc++ without threads throws from async
+    // and then waits for ever on the thread it never started.
+    constexpr bool kThreads = false;
+#else
+    constexpr bool kThreads = true;
+#endif
     for (std::size_t i = 0; i < kSoundNameCount; ++i) {
         try {
+            if (!kThreads) throw std::system_error(std::make_error_code(std::errc::not_supported));
             made.push_back(
                 std::async(std::launch::async, &Synthesiser::Make, static_cast<SoundName>(i)));
         } catch (const std::system_error&) {

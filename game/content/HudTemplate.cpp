@@ -9,6 +9,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Sprite.h"
 #include "game/content/IconAtlas.h"
+#include "game/ui/ClearOfButtons.h"
 #include "game/ui/GameSettings.h"
 #include "game/ui/GameUIController.h"
 #include "game/ui/KeyboardShortcuts.h"
@@ -209,6 +210,9 @@ GameUIController& BuildHud(engine::World& world) {
     auto& pause = root.AddComponent<PauseMenu>();
     pause.openButton = &UiFactory::Button(root, "PauseButton", {0, 0}, {0, 0}, {270, 30},
                                           {470, 120}, "Pause", 40, kPauseButton);
+    // On a phone held upright the card would cover both: it rises above them.
+    cvGo.AddComponent<ClearOfButtons>().buttons = {sound.openButton->rectTransform(),
+                                                   pause.openButton->rectTransform()};
     ModalPanel& pauseModal = ModalPanel::Create(root, "PauseMenu");
     engine::Image& pauseCard =
         UiFactory::Panel(pauseModal.gameObject(), "Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {-330, -330},

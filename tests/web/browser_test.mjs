@@ -29,8 +29,19 @@ const types = {
   '.json': 'application/json', '.png': 'image/png',
 };
 
-function fail(what) {
+// The page under test, so a failure can leave a picture and the game's state behind.
+let current = null;
+async function fail(what) {
   console.error(`browser test: FAILED: ${what}`);
+  if (current) {
+    try {
+      if (shotsDir) await current.screenshot({path: join(shotsDir, 'failure.png')});
+      console.error(`browser test: state ${JSON.stringify(await state(current))}`);
+      console.error(`browser test: buttons ${JSON.stringify(await buttons(current))}`);
+    } catch (e) {
+      // The page may be gone; the line above is what counts.
+    }
+  }
   process.exit(1);
 }
 function pass(what) {
@@ -76,7 +87,7 @@ async function until(what, probe, ms = STEP_MS) {
   for (;;) {
     const value = await probe();
     if (value) return value;
-    if (Date.now() > end) fail(`timed out waiting for ${what}`);
+    if (Date.now() > end) await fail(`timed out waiting for ${what}`);
     await new Promise((r) => setTimeout(r, 100));
   }
 }
@@ -177,6 +188,7 @@ async function main() {
   const figures = {};
   try {
     const page = await browser.newPage();
+    current = page;
     const problems = [];
     page.on('pageerror', (e) => problems.push(String(e)));
     page.on('console', (m) => {
@@ -244,7 +256,10 @@ async function main() {
         Object.values(AL.currentCtx.sources).filter((s) => s.state === 0x1012 /* AL_PLAYING */).length));
     pass(`sound ${audioBefore} before the tap, running after it, ${playing} voice(s) playing`);
 
-    // The office builds and the first CV comes; hire it with a tap.
+    // The office builds and the first CV comes (some game days: software
+    // GL on a busy machine may draw few frames); hire it with a tap.
+    await until('the first CV', async () => (await button(page, 'cv-accept'))?.reachable,
+        4 * STEP_MS);
     await tap(page, 'cv-accept');
     const hired = await until('the hire', async () => {
       const s = await state(page);
@@ -274,6 +289,25 @@ async function main() {
     expectAtLeast('game: money strokes', gameLook.money.edges, 20);
     expectAtLeast('game: money dark pixels', gameLook.money.dark, 4000);
 
+    // The tab hidden: the game's time stops and so does its sound, until it
+    // is shown again.
+    const setHidden = (hidden) => page.evaluate((h) => {
+      for (const [name, value] of [['hidden', h], ['visibilityState', h ? 'hidden' : 'visible']]) {
+        Object.defineProperty(document, name, {configurable: true, get: () => value});
+      }
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    const hiddenAt = (await state(page)).seconds;
+    await new Promise((r) => setTimeout(r, 1000));
+    const hiddenState = await state(page);
+    const voices = await page.evaluate(() => Object.values(AL.currentCtx.sources).map((s) => s.state));
+    if (hiddenState.seconds !== hiddenAt) fail(`game time ran while hidden (${hiddenAt} -> ${hiddenState.seconds})`);
+    if (voices.includes(0x1012)) fail('a sound kept playing while hidden');
+    await setHidden(false);
+    await until('the game to run again when shown', async () => (await state(page)).seconds > hiddenAt);
+    pass(`hidden, the game stops at ${hiddenAt.toFixed(2)} s with its sound paused; shown, it runs on`);
+
     // The best score survives a reload: lose a fast game, then load again.
     await page.goto(url + '?seed=7&autoplay=idle&dt=0.5', {waitUntil: 'load', timeout: STEP_MS});
     await until('a lost game', async () => {
@@ -296,6 +330,18 @@ async function main() {
       return text.includes(best) ? text : null;
     });
     pass(`best score ${best} survives a reload and shows on the menu`);
+
+    // The credits open in a new tab, the game's page staying where it was.
+    const opened = new Promise((ok) => browser.once('targetcreated', (t) => {
+      t.page().then((p) => p?.close()).catch(() => {});  // back to the game's tab
+      ok(t.url());
+    }));
+    await tap(page, 'credits');
+    const credits = await Promise.race([opened, new Promise((ok) => setTimeout(() => ok(null), STEP_MS))]);
+    if (!credits || !/^https?:\/\//.test(credits)) fail(`the credits did not open a web address (${credits})`);
+    if ((await state(page))?.scene !== 0) fail('the game page left its menu for the credits');
+    pass(`the credits open ${credits} in a new tab`);
+    await page.bringToFront();
 
     // A desktop window: the canvas follows the resize, and the mouse clicks.
     await page.setViewport({width: 1280, height: 720, deviceScaleFactor: 1});

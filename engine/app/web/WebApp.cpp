@@ -8,6 +8,7 @@
 
 #include "engine/app/Runtime.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/render/RenderQueueBuilder.h"
 #include "engine/render/Screen.h"
 #include "engine/render/TextureLibrary.h"
@@ -29,6 +30,7 @@ constexpr double kOffScreen = -1.0e6;
 // A drawing buffer larger than this on either side is drawn scaled down;
 // WebGL refuses sizes past the GPU's limit anyway.
 constexpr int kMaxPixels = 8192;
+constexpr int kWebQualityLevel = 2;
 
 // Touch identifiers get ids of their own, clear of the mouse and of scripted presses.
 int touchPointer(long identifier) {
@@ -148,11 +150,15 @@ bool WebApp::init(std::string* whyNot) {
     }
     GlRenderer::Options ro;
     ro.dialect = GlProgram::Dialect::Essl300;
+    ro.drawToWindow = true;
     renderer_ = GlRenderer::Create(ro, *atlas_, &why);
     if (!renderer_) {
         if (whyNot) *whyNot = "cannot draw with WebGL2: " + why;
         return false;
     }
+    // A phone's browser draws a dense screen with a modest GPU: soft shadows
+    // of a few taps and no multisampling hold its frame rate.
+    renderer_->SetQuality(RenderQuality::ForLevel(kWebQualityLevel));
     builder_ = std::make_unique<RenderQueueBuilder>(*atlas_);
 
     World& world = runtime_->world();
