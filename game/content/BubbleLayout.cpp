@@ -285,12 +285,19 @@ void BubbleLayout::Layout() {
     };
     std::vector<Laid> panels;
     std::vector<Laid> popupsOnly;
-    std::vector<ScreenBillboard*> idle;  // only their mood shows
+    std::vector<Entry*> idle;  // only their mood shows
     for (Entry& e : bubbles_) {
         ScreenBillboard& bubble = *e.bubble;
         if (!bubble.gameObject().activeInHierarchy()) continue;
-        const auto* ui = bubble.gameObject().GetComponent<EmployeeUIController>();
-        engine::RectTransform* popups = PopupsOf(bubble);
+        if (!e.partsFound) {
+            e.ui = bubble.gameObject().GetComponent<EmployeeUIController>();
+            e.popups = PopupsOf(bubble);
+            if (engine::Transform* mood = bubble.transform().Find("Mood"))
+                e.mood = mood->gameObject().GetComponent<engine::RectTransform>();
+            e.partsFound = e.ui && e.popups && e.mood;
+        }
+        const EmployeeUIController* ui = e.ui.get();
+        engine::RectTransform* popups = e.popups.get();
         const engine::GameObject* panel = ui ? ui->activeObject() : nullptr;
         const bool popupsShown = popups && AnyChildActive(*popups);
         if (popupsShown) e.popupUntil = now + kPopupRoomSeconds;
@@ -317,7 +324,7 @@ void BubbleLayout::Layout() {
         }
         e.panelSince = 0;
         if (!popups || !popupsShown) {
-            idle.push_back(&bubble);
+            idle.push_back(&e);
             if (popups) popups->SetAnchoredPosition({0.0f, 0.0f});
             continue;
         }
@@ -394,22 +401,21 @@ void BubbleLayout::Layout() {
     const Result& result = lastResult_;
     const float zoom = result.zoom;
 
-    auto placeAt = [&](ScreenBillboard& bubble, float z, glm::vec2 offset) {
+    auto placeAt = [&](Entry& e, float z, glm::vec2 offset) {
+        ScreenBillboard& bubble = *e.bubble;
         bubble.zoom = z;
         // Screen y grows down, the camera's up grows up.
         const glm::vec3 nudge = (facing * glm::vec3(offset.x, -offset.y, 0.0f)) / pixelsPerWorld;
         bubble.Place(bubble.spot() + nudge);
         // The mood mark stays over the head, at its own size, wherever the bubble goes.
-        if (engine::Transform* mood = bubble.transform().Find("Mood")) {
-            if (auto* rt = mood->gameObject().GetComponent<engine::RectTransform>()) {
-                const float u = unit * z;
-                rt->SetAnchoredPosition(
-                    {BubbleTemplate::kMoodX - offset.x / u, BubbleTemplate::kMoodY + offset.y / u});
-                mood->SetLocalScale(glm::vec3(1.0f / z, 1.0f / z, 1.0f));
-            }
+        if (engine::RectTransform* rt = e.mood.get()) {
+            const float u = unit * z;
+            rt->SetAnchoredPosition(
+                {BubbleTemplate::kMoodX - offset.x / u, BubbleTemplate::kMoodY + offset.y / u});
+            rt->transform().SetLocalScale(glm::vec3(1.0f / z, 1.0f / z, 1.0f));
         }
     };
-    auto place = [&](const Laid& l, glm::vec2 offset) { placeAt(*l.entry->bubble, zoom, offset); };
+    auto place = [&](const Laid& l, glm::vec2 offset) { placeAt(*l.entry, zoom, offset); };
     std::vector<Rect> taken = blocked;
     for (std::size_t i = 0; i < panels.size(); ++i) {
         place(panels[i], result.offsets[i]);
@@ -432,7 +438,7 @@ void BubbleLayout::Layout() {
             glm::vec3(room ? 1.0f : 0.0f, room ? 1.0f : 0.0f, 1.0f));
         place(l, room ? spot.min() - wanted.min() : glm::vec2(0.0f));
     }
-    for (ScreenBillboard* bubble : idle) placeAt(*bubble, 1.0f, glm::vec2(0.0f));
+    for (Entry* e : idle) placeAt(*e, 1.0f, glm::vec2(0.0f));
 }
 
 }  // namespace game

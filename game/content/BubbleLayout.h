@@ -17,6 +17,7 @@ class RectTransform;
 
 namespace game {
 
+class EmployeeUIController;
 class ScreenBillboard;
 
 // Lays the employees' bubbles out on the screen once a frame, after every
@@ -79,6 +80,12 @@ private:
         engine::Rect popupRoom;        // canvas units, from the popups last seen
         bool placed = false;           // its panel was laid out last frame
         glm::vec2 offset{0.0f};        // pixels it was moved by then
+        // Looked up once: the bubble's parts never change, and finding them
+        // every frame was a large share of a headless frame.
+        engine::Ref<EmployeeUIController> ui;
+        engine::Ref<engine::RectTransform> popups;
+        engine::Ref<engine::RectTransform> mood;
+        bool partsFound = false;
     };
 
     engine::Routine LayoutEveryFrame();
