@@ -213,6 +213,25 @@ struct NavMesh::Impl {
         ++tilesBuiltTotal;
     }
 
+    // One step of a main-thread bake, starting the next tile where none is
+    // under way; true when it finished a tile and swapped it in.
+    bool BakeStep(RebuildJob& rebuild) {
+        if (!rebuild.bake) {
+            rebuild.baking = &rebuild.tasks[rebuild.nextTask++];
+            const NavTileCoord tile = KeyTile(rebuild.baking->key);
+            const std::optional<NavTileInput> input =
+                NavTileInput::Make(rebuild.geometry, rebuild.baking->walkables,
+                                   rebuild.baking->obstacles, tile.x, tile.z, settings);
+            if (input) rebuild.bake = backend->BeginBake(*input);
+        }
+        if (rebuild.bake && !rebuild.bake->Step()) return false;
+        TileResult result{rebuild.baking->key, rebuild.baking->hash,
+                          rebuild.bake ? rebuild.bake->Take() : nullptr};
+        Apply(result);
+        rebuild.bake.reset();
+        return true;
+    }
+
     void Cancel() {
         if (!job) return;
         job->cancel.store(true);
@@ -283,20 +302,7 @@ bool NavMesh::Step(int budgetMicroseconds) {
         Clock::duration slowest{};
         while (job.bake || job.nextTask < job.tasks.size()) {
             const auto stepStart = Clock::now();
-            if (!job.bake) {
-                job.baking = &job.tasks[job.nextTask++];
-                const NavTileCoord tile = KeyTile(job.baking->key);
-                const std::optional<NavTileInput> input =
-                    NavTileInput::Make(job.geometry, job.baking->walkables, job.baking->obstacles,
-                                       tile.x, tile.z, m.settings);
-                if (input) job.bake = m.backend->BeginBake(*input);
-            }
-            if (!job.bake || job.bake->Step()) {
-                TileResult result{job.baking->key, job.baking->hash,
-                                  job.bake ? job.bake->Take() : nullptr};
-                m.Apply(result);
-                job.bake.reset();
-            }
+            m.BakeStep(job);
             const auto now = Clock::now();
             slowest = std::max(slowest, now - stepStart);
             if (now - start + slowest > budget) break;
@@ -334,21 +340,7 @@ bool NavMesh::StepTiles(int tiles) {
     bool complete = false;
     if (!job.worker.joinable()) {
         while (left > 0 && (job.bake || job.nextTask < job.tasks.size())) {
-            if (!job.bake) {
-                job.baking = &job.tasks[job.nextTask++];
-                const NavTileCoord tile = KeyTile(job.baking->key);
-                const std::optional<NavTileInput> input =
-                    NavTileInput::Make(job.geometry, job.baking->walkables, job.baking->obstacles,
-                                       tile.x, tile.z, m.settings);
-                if (input) job.bake = m.backend->BeginBake(*input);
-            }
-            if (!job.bake || job.bake->Step()) {
-                TileResult result{job.baking->key, job.baking->hash,
-                                  job.bake ? job.bake->Take() : nullptr};
-                m.Apply(result);
-                job.bake.reset();
-                --left;
-            }
+            if (m.BakeStep(job)) --left;
         }
         complete = !job.bake && job.nextTask == job.tasks.size();
     } else {
