@@ -13,6 +13,8 @@ namespace engine {
 struct RenderQuality {
     static constexpr int kLowest = 0;
     static constexpr int kHighest = 3;
+    // Where the level a player's machine settled on is remembered.
+    static constexpr const char* kStoreKey = "render_quality";
 
     int level = kHighest;
     int shadowGrid = 4;         // taps per side of the soft-shadow filter; 0 = no shadows

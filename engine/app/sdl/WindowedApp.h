@@ -11,6 +11,7 @@
 #include "engine/app/AutoQuality.h"
 #include "engine/app/FramePacer.h"
 #include "engine/app/sdl/WindowOptions.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/render/RenderQueue.h"
 
 union SDL_Event;
@@ -79,7 +80,7 @@ public:
     // The render quality level drawn at now (RenderQuality::kLowest..kHighest).
     [[nodiscard]] int qualityLevel() const;
     // The store key under which the automatic choice is remembered.
-    static constexpr const char* kQualityKey = "render_quality";
+    static constexpr const char* kQualityKey = RenderQuality::kStoreKey;
 
     // Draw calls of the last frame drawn, and the queue it was drawn from.
     [[nodiscard]] int drawCalls() const;

@@ -8,6 +8,7 @@
 
 #include "engine/app/Runtime.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/core/KeyValueStore.h"
 #include "engine/render/RenderQuality.h"
 #include "engine/render/RenderQueueBuilder.h"
 #include "engine/render/Screen.h"
@@ -30,6 +31,7 @@ constexpr double kOffScreen = -1.0e6;
 // A drawing buffer larger than this on either side is drawn scaled down;
 // WebGL refuses sizes past the GPU's limit anyway.
 constexpr int kMaxPixels = 8192;
+// Where a browser starts before its frame times are known.
 constexpr int kWebQualityLevel = 2;
 
 // Touch identifiers get ids of their own, clear of the mouse and of scripted presses.
@@ -156,8 +158,9 @@ bool WebApp::init(std::string* whyNot) {
         if (whyNot) *whyNot = "cannot draw with WebGL2: " + why;
         return false;
     }
-    // A phone's browser draws a dense screen with a modest GPU: soft shadows
-    // of a few taps and no multisampling hold its frame rate.
+    // A phone's browser draws a dense screen with a modest GPU: it starts with
+    // soft shadows of a few taps and no multisampling, and the frame times
+    // then pick the level that holds the display's rate.
     renderer_->SetQuality(RenderQuality::ForLevel(kWebQualityLevel));
     builder_ = std::make_unique<RenderQueueBuilder>(*atlas_);
 
@@ -296,8 +299,9 @@ void WebApp::setPaused(bool paused) {
         const std::vector<int> held = pointersDown_;
         for (int id : held) PointerCancel(id);
     } else {
-        // The time spent away is not game time.
+        // The time spent away is not game time, nor a frame time.
         lastMs_ = emscripten_get_now();
+        if (autoQuality_) autoQuality_->Restart();
     }
     wasPaused_ = paused;
 }
@@ -312,12 +316,31 @@ void WebApp::Step() {
     const double now = emscripten_get_now();
     const double seconds = std::max(0.0, (now - lastMs_) / 1000.0);
     lastMs_ = now;
+    judgeQuality(seconds);
     // The clock clamps a stall to the longest frame it allows.
     runtime_->RunFrame(seconds);
     if (!firstFrameShown_) {
         firstFrameShown_ = true;
         web_app_first_frame();
     }
+}
+
+// The browser paces frames to the display, so the time between two is the
+// frame's cost once it no longer fits.
+void WebApp::judgeQuality(double frameSeconds) {
+    auto* store = runtime_->world().GetService<KeyValueStore>();
+    if (!autoQuality_) {
+        const int level = std::clamp(
+            store ? store->GetInt(RenderQuality::kStoreKey, kWebQualityLevel) : kWebQualityLevel,
+            RenderQuality::kLowest, RenderQuality::kHighest);
+        autoQuality_ = std::make_unique<AutoQuality>(level, RenderQuality::kLowest,
+                                                     RenderQuality::kHighest, 1.0 / 60.0);
+        renderer_->SetQuality(RenderQuality::ForLevel(level));
+        return;
+    }
+    if (!autoQuality_->OnFrame(frameSeconds)) return;
+    renderer_->SetQuality(RenderQuality::ForLevel(autoQuality_->level()));
+    if (store) store->SetInt(RenderQuality::kStoreKey, autoQuality_->level());
 }
 
 void WebApp::renderScene() {

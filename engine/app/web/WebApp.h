@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/AutoQuality.h"
 #include "engine/render/RenderQueue.h"
 
 namespace engine {
@@ -71,6 +72,7 @@ private:
     void updatePixelSize();
     void renderScene();
     void setPaused(bool paused);
+    void judgeQuality(double frameSeconds);
     PointerRouter& router();
 
     Runtime* runtime_;
@@ -79,6 +81,7 @@ private:
     std::unique_ptr<FontAtlas> atlas_;
     std::unique_ptr<RenderQueueBuilder> builder_;
     std::unique_ptr<GlRenderer> renderer_;
+    std::unique_ptr<AutoQuality> autoQuality_;  // made at the first frame, once the store is there
     RenderQueue queue_;
     double lastMs_ = 0.0;
     double pixelRatio_ = 1.0;
