@@ -1,6 +1,7 @@
 #include "app/TraceFile.h"
 
 #include <fmt/core.h>
+#include <cstdio>
 
 #include "engine/core/OneLine.h"
 
@@ -65,4 +66,15 @@ void TraceFile::fail(std::string_view step, const std::error_code& ec) {
     error_ = engine::OneLine(
         fmt::format("trace {}: {} failed ({}); at most the first {} records were written",
                     path_.string(), step, ec.message(), lines_));
+}
+
+bool OpenTrace(engine::FileSystem& fileSystem, const std::string& path,
+               std::optional<TraceFile>& file, game::Trace::Sink& sink) {
+    file.emplace(fileSystem, path);
+    if (!file->Open()) {
+        std::fprintf(stderr, "deskbound: %s\n", file->error().c_str());
+        return false;
+    }
+    sink = [&file](std::string_view line) { file->Write(line); };
+    return true;
 }

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/core/FileSystem.h"
+#include "game/play/Trace.h"
 
 // The --trace file: lines gathered in a buffer and written in large pieces,
 // every write and the close checked. After the first failure it takes no more
@@ -42,3 +44,8 @@ private:
     std::uint64_t pending_ = 0;  // lines in the buffer
     std::string error_;
 };
+
+// Opens `path` as the run's trace into `file` and points `sink` at it; false,
+// with the one line printed, when it cannot be created.
+bool OpenTrace(engine::FileSystem& fileSystem, const std::string& path,
+               std::optional<TraceFile>& file, game::Trace::Sink& sink);

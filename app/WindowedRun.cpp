@@ -63,14 +63,7 @@ int RunWindowed(const Options& o) {
     engine::PosixFileSystem disk;
     std::optional<TraceFile> traceFile;
     game::Trace::Sink sink;
-    if (!o.trace.empty()) {
-        traceFile.emplace(disk, o.trace);
-        if (!traceFile->Open()) {
-            std::fprintf(stderr, "deskbound: %s\n", traceFile->error().c_str());
-            return 2;
-        }
-        sink = [&traceFile](std::string_view line) { traceFile->Write(line); };
-    }
+    if (!o.trace.empty() && !OpenTrace(disk, o.trace, traceFile, sink)) return 2;
 
     engine::Runtime runtime(seed);
     engine::World& world = runtime.world();

@@ -24,6 +24,16 @@ float NavPath::Length() const {
     return length;
 }
 
+NavRaycastHit NavRaycastHit::FromParameter(glm::vec3 start, glm::vec3 end, float t,
+                                           glm::vec3 normal) {
+    NavRaycastHit hit;
+    hit.hit = t <= 1.0f;
+    hit.fraction = std::min(t, 1.0f);
+    hit.position = start + (end - start) * hit.fraction;
+    if (hit.hit) hit.normal = normal;
+    return hit;
+}
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

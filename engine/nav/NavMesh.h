@@ -44,6 +44,10 @@ struct NavRaycastHit {
     glm::vec3 position{0.0f};  // where it stopped, or the end
     glm::vec3 normal{0.0f};    // the edge's normal when hit
     float fraction = 1.0f;     // 0..1 along the ray
+
+    // From Detour's answer: t > 1 when nothing stopped the ray.
+    [[nodiscard]] static NavRaycastHit FromParameter(glm::vec3 start, glm::vec3 end, float t,
+                                                     glm::vec3 normal);
 };
 
 struct NavTileCoord {

@@ -147,12 +147,7 @@ std::optional<NavRaycastHit> RecastNavMeshBackend::Raycast(const NavPoint& start
         query_->raycast(start.polyRef, &start.position.x, &end.x, filter_.get(), &t, normal,
                         polys_.data(), &count, static_cast<int>(polys_.size()));
     if (dtStatusFailed(status)) return std::nullopt;
-    NavRaycastHit hit;
-    hit.hit = t <= 1.0f;
-    hit.fraction = std::min(t, 1.0f);
-    hit.position = start.position + (end - start.position) * hit.fraction;
-    if (hit.hit) hit.normal = {normal[0], normal[1], normal[2]};
-    return hit;
+    return NavRaycastHit::FromParameter(start.position, end, t, {normal[0], normal[1], normal[2]});
 }
 
 }  // namespace engine

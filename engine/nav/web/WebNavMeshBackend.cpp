@@ -271,13 +271,7 @@ std::optional<NavRaycastHit> WebNavMeshBackend::Raycast(const NavPoint& start,
     if (deskbound_nav_raycast(mesh_, start.polyRef, start.position.x, start.position.y,
                               start.position.z, end.x, end.y, end.z, out) == 0)
         return std::nullopt;
-    const float t = out[0];
-    NavRaycastHit hit;
-    hit.hit = t <= 1.0f;
-    hit.fraction = std::min(t, 1.0f);
-    hit.position = start.position + (end - start.position) * hit.fraction;
-    if (hit.hit) hit.normal = {out[1], out[2], out[3]};
-    return hit;
+    return NavRaycastHit::FromParameter(start.position, end, out[0], {out[1], out[2], out[3]});
 }
 
 }  // namespace engine
