@@ -24,6 +24,20 @@ float NavPath::Length() const {
     return length;
 }
 
+NavPath NavPath::FromCorners(std::span<const float> xyz, bool partial) {
+    NavPath path;
+    path.points.reserve(xyz.size() / 3);
+    for (size_t i = 0; i + 2 < xyz.size(); i += 3) {
+        const glm::vec3 point{xyz[i], xyz[i + 1], xyz[i + 2]};
+        if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z))
+            return {};
+        path.points.push_back(point);
+    }
+    path.partial = partial;
+    path.status = partial ? NavPathStatus::Partial : NavPathStatus::Complete;
+    return path;
+}
+
 NavRaycastHit NavRaycastHit::FromParameter(glm::vec3 start, glm::vec3 end, float t,
                                            glm::vec3 normal) {
     NavRaycastHit hit;

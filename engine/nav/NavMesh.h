@@ -37,6 +37,8 @@ struct NavPath {
     bool partial = false;  // status == Partial
 
     [[nodiscard]] float Length() const;
+    // From Detour's corners, x y z each; Invalid when a corner is not finite.
+    [[nodiscard]] static NavPath FromCorners(std::span<const float> xyz, bool partial);
 };
 
 struct NavRaycastHit {

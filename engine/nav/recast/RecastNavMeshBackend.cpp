@@ -125,17 +125,8 @@ NavPath RecastNavMeshBackend::FindPath(const NavPoint& start, const NavPoint& en
     if (dtStatusFailed(status) || corners <= 0) return {};
     partial = partial || dtStatusDetail(status, DT_BUFFER_TOO_SMALL);
 
-    NavPath path;
-    path.points.reserve(static_cast<size_t>(corners));
-    for (int i = 0; i < corners; ++i) {
-        const float* p = &straight_[static_cast<size_t>(i) * 3];
-        const glm::vec3 point{p[0], p[1], p[2]};
-        if (!Finite(point)) return {};
-        path.points.push_back(point);
-    }
-    path.partial = partial;
-    path.status = partial ? NavPathStatus::Partial : NavPathStatus::Complete;
-    return path;
+    return NavPath::FromCorners(
+        std::span<const float>(straight_.data(), static_cast<size_t>(corners) * 3), partial);
 }
 
 std::optional<NavRaycastHit> RecastNavMeshBackend::Raycast(const NavPoint& start,

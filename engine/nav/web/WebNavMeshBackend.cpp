@@ -252,17 +252,8 @@ NavPath WebNavMeshBackend::FindPath(const NavPoint& start, const NavPoint& end) 
         end.position.x, end.position.y, end.position.z, straight_.data(), maxPoints, &partial);
     if (corners <= 0 || corners > maxPoints) return {};
 
-    NavPath path;
-    path.points.reserve(static_cast<size_t>(corners));
-    for (int i = 0; i < corners; ++i) {
-        const float* p = &straight_[static_cast<size_t>(i) * 3];
-        const glm::vec3 point{p[0], p[1], p[2]};
-        if (!Finite(point)) return {};
-        path.points.push_back(point);
-    }
-    path.partial = partial != 0;
-    path.status = path.partial ? NavPathStatus::Partial : NavPathStatus::Complete;
-    return path;
+    return NavPath::FromCorners(
+        std::span<const float>(straight_.data(), static_cast<size_t>(corners) * 3), partial != 0);
 }
 
 std::optional<NavRaycastHit> WebNavMeshBackend::Raycast(const NavPoint& start,
