@@ -80,19 +80,37 @@ engine::RectTransform* PopupsOf(const ScreenBillboard& bubble) {
     return t ? t->gameObject().GetComponent<engine::RectTransform>() : nullptr;
 }
 
-// Where the popups shown now show, in canvas units, over the whole rise of each.
-Rect PopupRoom(const engine::RectTransform& popups) {
+bool AnyChildActive(const engine::RectTransform& rt) {
+    const auto& children = rt.transform().children();
+    return std::any_of(children.begin(), children.end(),
+                       [](const engine::Transform* c) { return c->gameObject().activeSelf(); });
+}
+
+}  // namespace
+
+Rect BubbleLayout::PopupRoom(Entry& e) {
+    const engine::RectTransform& popups = *e.popups;
+    const auto& children = popups.transform().children();
+    if (children.size() != e.popupChildren) {
+        e.popupParts.clear();
+        for (const engine::Transform* child : children) {
+            engine::GameObject& go = child->gameObject();
+            if (auto* rt = go.GetComponent<engine::RectTransform>()) {
+                e.popupParts.push_back({rt, go.GetComponent<Utils::UI::AnchoredPositionTweener>()});
+            }
+        }
+        e.popupChildren = children.size();
+    }
     Rect room;
     const glm::mat3 toCanvas = popups.localToCanvasMatrix();
-    for (const engine::Transform* child : popups.transform().children()) {
-        const engine::GameObject& go = child->gameObject();
-        if (!go.activeSelf()) continue;
-        const auto* rt = go.GetComponent<engine::RectTransform>();
-        if (!rt) continue;
-        const glm::mat3 m = toCanvas * rt->LocalToParent(popups.rect());
+    const Rect parent = popups.rect();
+    for (const Entry::Popup& part : e.popupParts) {
+        const engine::RectTransform* rt = part.rect.get();
+        if (!rt || !rt->gameObject().activeSelf()) continue;
+        const glm::mat3 m = toCanvas * rt->LocalToParent(parent);
         const Rect now = InCanvas(m, rt->rect());
         room = Union(room, now);
-        if (const auto* rise = go.GetComponent<Utils::UI::AnchoredPositionTweener>()) {
+        if (const auto* rise = part.rise.get()) {
             for (const glm::vec3& at : {rise->initialPosition, rise->finalPosition}) {
                 const glm::vec2 shift = glm::vec2(at) - rt->anchoredPosition();
                 room = Union(room, Rect{now.x + shift.x, now.y + shift.y, now.width, now.height});
@@ -102,24 +120,22 @@ Rect PopupRoom(const engine::RectTransform& popups) {
     return room;
 }
 
-bool AnyChildActive(const engine::RectTransform& rt) {
-    const auto& children = rt.transform().children();
-    return std::any_of(children.begin(), children.end(),
-                       [](const engine::Transform* c) { return c->gameObject().activeSelf(); });
-}
-
-}  // namespace
-
 bool BubbleLayout::FindSpot(const Rect& wanted, const Rect& bounds,
                             const std::vector<Rect>& blockers, Rect& spot, std::size_t tries) {
+    Candidates scratch;
+    return FindSpot(wanted, bounds, blockers, spot, tries, scratch);
+}
+
+bool BubbleLayout::FindSpot(const Rect& wanted, const Rect& bounds,
+                            const std::vector<Rect>& blockers, Rect& spot, std::size_t tries,
+                            Candidates& candidates) {
     const Rect base = ClampInto(wanted, bounds);
     if (Free(base, bounds, blockers)) {
         spot = base;
         return true;
     }
     // Beside, above, below or diagonally off each blocker, nearest first.
-    std::vector<std::pair<float, Rect>> candidates;
-    candidates.reserve(blockers.size() * 8);
+    candidates.clear();
     const float g = kGapPixels;
     // Only blockers near it offer places worth trying; farther ones would
     // move it further than a smaller size would.
@@ -242,7 +258,11 @@ void BubbleLayout::Add(ScreenBillboard& bubble) {
 }
 
 void BubbleLayout::Start() {
-    StartRoutine(LayoutEveryFrame());
+    routine_ = StartRoutine(LayoutEveryFrame());
+}
+
+bool BubbleLayout::placesBubbles() const {
+    return routine_ && world().routines().IsRunning(routine_);
 }
 
 engine::Routine BubbleLayout::LayoutEveryFrame() {
@@ -260,10 +280,12 @@ void BubbleLayout::Layout() {
     for (const Entry& e : bubbles_) {
         if ((camera = e.bubble->camera())) break;
     }
-    if (!camera || camera->viewHalfHeight() <= 0.0f) return;
-    const float width = static_cast<float>(camera->pixelWidth());
-    const float height = static_cast<float>(camera->pixelHeight());
-    const float pixelsPerWorld = height / (2.0f * camera->viewHalfHeight());
+    if (!camera) return;
+    const engine::Camera::Projection view = camera->projection();
+    if (view.halfHeight <= 0.0f) return;
+    const float width = view.width;
+    const float height = view.height;
+    const float pixelsPerWorld = height / (2.0f * view.halfHeight);
     const float unit = ScreenBillboard::ScaleFor(*camera) * pixelsPerWorld;
     const glm::quat facing = camera->transform().rotation();
     const double now = world().clock().time();
@@ -301,7 +323,7 @@ void BubbleLayout::Layout() {
         const engine::GameObject* panel = ui ? ui->activeObject() : nullptr;
         const bool popupsShown = popups && AnyChildActive(*popups);
         if (popupsShown) e.popupUntil = now + kPopupRoomSeconds;
-        const glm::vec3 origin = camera->WorldToScreenPoint(bubble.spot());
+        const glm::vec3 origin = view.WorldToScreenPoint(bubble.spot());
         const auto* panelRect = panel ? panel->GetComponent<engine::RectTransform>() : nullptr;
         if (panelRect) {
             if (e.panelSince == 0) e.panelSince = frame;
@@ -310,7 +332,7 @@ void BubbleLayout::Layout() {
             if (popups) {
                 // The popups stand on the panel, never over it.
                 popups->SetAnchoredPosition({0.0f, 0.0f});
-                if (popupsShown) e.popupRoom = PopupRoom(*popups);
+                if (popupsShown) e.popupRoom = PopupRoom(e);
                 const Rect& room = e.popupRoom;
                 const float lift = std::max(0.0f, own.yMax() + kPopupLift - room.y);
                 popups->SetAnchoredPosition({0.0f, lift});
@@ -331,7 +353,7 @@ void BubbleLayout::Layout() {
         popups->SetAnchoredPosition({0.0f, 0.0f});
         if (popupsShown) {
             popupsOnly.push_back(
-                {&e, popups, glm::vec2(origin), ToPixels(PopupRoom(*popups), unit)});
+                {&e, popups, glm::vec2(origin), ToPixels(PopupRoom(e), unit)});
         }
     }
     // Older panels keep their places; a new one finds room around them.
@@ -376,7 +398,7 @@ void BubbleLayout::Layout() {
         const Rect wanted{items[i].origin.x + f.x * kept, items[i].origin.y + f.y * kept,
                           f.width * kept, f.height * kept};
         Rect spot;
-        if (!FindSpot(wanted, bounds, rects, spot, lastResult_.fits ? SIZE_MAX : 24)) {
+        if (!FindSpot(wanted, bounds, rects, spot, lastResult_.fits ? SIZE_MAX : 24, candidates_)) {
             if (lastResult_.fits) {
                 keep = false;
                 break;
@@ -433,7 +455,7 @@ void BubbleLayout::Layout() {
         const Rect wanted{l.origin.x + f.x * zoom, l.origin.y + f.y * zoom, f.width * zoom,
                           f.height * zoom};
         Rect spot;
-        const bool room = FindSpot(wanted, bounds, taken, spot);
+        const bool room = FindSpot(wanted, bounds, taken, spot, SIZE_MAX, candidates_);
         l.popups->transform().SetLocalScale(
             glm::vec3(room ? 1.0f : 0.0f, room ? 1.0f : 0.0f, 1.0f));
         place(l, room ? spot.min() - wanted.min() : glm::vec2(0.0f));

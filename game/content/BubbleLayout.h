@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -19,6 +20,9 @@ namespace game {
 
 class EmployeeUIController;
 class ScreenBillboard;
+namespace Utils::UI {
+class AnchoredPositionTweener;
+}
 
 // Lays the employees' bubbles out on the screen once a frame, after every
 // bubble has followed its employee and before the frame is drawn: no two
@@ -62,12 +66,21 @@ public:
     static bool FindSpot(const engine::Rect& wanted, const engine::Rect& bounds,
                          const std::vector<engine::Rect>& blockers, engine::Rect& spot,
                          std::size_t tries = SIZE_MAX);
+    // The places tried, nearest first; kept between calls so a frame's
+    // searches allocate nothing.
+    using Candidates = std::vector<std::pair<float, engine::Rect>>;
+    static bool FindSpot(const engine::Rect& wanted, const engine::Rect& bounds,
+                         const std::vector<engine::Rect>& blockers, engine::Rect& spot,
+                         std::size_t tries, Candidates& scratch);
 
     // Screen elements bubbles must keep clear of while they are shown (the
     // HUD's bars, cards and buttons). Authored.
     std::vector<engine::Ref<engine::RectTransform>> obstacles;
 
     void Add(ScreenBillboard& bubble);
+    // True while the bubbles signed in are placed at the end of every frame's
+    // updates, so whatever a bubble would do to its own placement is undone.
+    [[nodiscard]] bool placesBubbles() const;
 
 protected:
     void Start() override;
@@ -85,16 +98,28 @@ private:
         engine::Ref<EmployeeUIController> ui;
         engine::Ref<engine::RectTransform> popups;
         engine::Ref<engine::RectTransform> mood;
+        // The popups' children that are laid out, with the rise of each.
+        struct Popup {
+            engine::Ref<engine::RectTransform> rect;
+            engine::Ref<Utils::UI::AnchoredPositionTweener> rise;
+        };
+        std::vector<Popup> popupParts;
+        std::size_t popupChildren = 0;  // children of the popups when they were found
         bool partsFound = false;
     };
 
+    // Where the popups shown now show, in canvas units, over the whole rise of each.
+    static engine::Rect PopupRoom(Entry& e);
+
     engine::Routine LayoutEveryFrame();
+    engine::RoutineHandle routine_;
     void Layout();
 
     std::vector<Entry> bubbles_;
     // Frames between two layouts from scratch while the bubbles stay clear.
     static constexpr std::uint64_t kSolveEveryFrames = 30;
 
+    Candidates candidates_;
     std::vector<engine::Rect> lastObstacles_;
     engine::Rect lastBounds_;
     Result lastResult_;

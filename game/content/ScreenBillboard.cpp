@@ -29,7 +29,10 @@ void ScreenBillboard::Awake() {
     if (engine::GameObject* go = world().FindWithTag(NullifyRotation::kCameraTag)) {
         camera_ = go->GetComponent<engine::Camera>();
     }
-    if (BubbleLayout* layout = world().FindObjectOfType<BubbleLayout>()) layout->Add(*this);
+    if (BubbleLayout* layout = world().FindObjectOfType<BubbleLayout>()) {
+        layout->Add(*this);
+        layout_ = layout;
+    }
 }
 
 void ScreenBillboard::Update() {
@@ -43,6 +46,9 @@ void ScreenBillboard::Update() {
     const glm::quat facing = camera->transform().rotation();
     t.SetRotation(facing);
     t.SetLocalScale(glm::vec3(scale));
+    // The layout places the bubble after every update; a nudge here would
+    // be undone before anyone saw it.
+    if (const BubbleLayout* layout = layout_.get(); layout && layout->placesBubbles()) return;
 
     const glm::vec3 spot = followed_ + offset;
     glm::vec3 nudge(0.0f);

@@ -12,6 +12,8 @@ class RectTransform;
 
 namespace game {
 
+class BubbleLayout;
+
 // Shows a world-space canvas (an employee's bubble) the way the screen
 // canvases are shown: facing the camera squarely, its canvas units as big on
 // screen as those of UiFactory's layouts whatever the camera frames, and
@@ -52,6 +54,7 @@ protected:
 
 private:
     engine::Ref<engine::Camera> camera_;
+    engine::Ref<BubbleLayout> layout_;
     glm::vec3 followed_{0.0f};
     glm::vec3 placed_{0.0f};
     bool hasPlaced_ = false;
