@@ -102,13 +102,14 @@ Rect BubbleLayout::PopupRoom(Entry& e) {
         e.popupChildren = children.size();
     }
     Rect room;
-    const glm::mat3 toCanvas = popups.localToCanvasMatrix();
-    const Rect parent = popups.rect();
+    Rect parent;
+    const glm::mat3 toCanvas = popups.LocalToCanvas(parent);
     for (const Entry::Popup& part : e.popupParts) {
         const engine::RectTransform* rt = part.rect.get();
         if (!rt || !rt->gameObject().activeSelf()) continue;
         const glm::mat3 m = toCanvas * rt->LocalToParent(parent);
-        const Rect now = InCanvas(m, rt->rect());
+        // Its parent is the popups, whose rectangle is at hand.
+        const Rect now = InCanvas(m, rt->RectIn(parent));
         room = Union(room, now);
         if (const auto* rise = part.rise.get()) {
             for (const glm::vec3& at : {rise->initialPosition, rise->finalPosition}) {
@@ -286,7 +287,8 @@ void BubbleLayout::Layout() {
     const float width = view.width;
     const float height = view.height;
     const float pixelsPerWorld = height / (2.0f * view.halfHeight);
-    const float unit = ScreenBillboard::ScaleFor(*camera) * pixelsPerWorld;
+    const float cameraScale = ScreenBillboard::ScaleFor(*camera);
+    const float unit = cameraScale * pixelsPerWorld;
     const glm::quat facing = camera->transform().rotation();
     const double now = world().clock().time();
     const std::uint64_t frame = world().clock().frameCount();
@@ -327,7 +329,9 @@ void BubbleLayout::Layout() {
         const auto* panelRect = panel ? panel->GetComponent<engine::RectTransform>() : nullptr;
         if (panelRect) {
             if (e.panelSince == 0) e.panelSince = frame;
-            const Rect own = InCanvas(panelRect->localToCanvasMatrix(), panelRect->rect());
+            Rect panelLocal;
+            const glm::mat3 panelToCanvas = panelRect->LocalToCanvas(panelLocal);
+            const Rect own = InCanvas(panelToCanvas, panelLocal);
             Rect footprint = own;
             if (popups) {
                 // The popups stand on the panel, never over it.
@@ -352,8 +356,7 @@ void BubbleLayout::Layout() {
         }
         popups->SetAnchoredPosition({0.0f, 0.0f});
         if (popupsShown) {
-            popupsOnly.push_back(
-                {&e, popups, glm::vec2(origin), ToPixels(PopupRoom(e), unit)});
+            popupsOnly.push_back({&e, popups, glm::vec2(origin), ToPixels(PopupRoom(e), unit)});
         }
     }
     // Older panels keep their places; a new one finds room around them.
@@ -428,7 +431,7 @@ void BubbleLayout::Layout() {
         bubble.zoom = z;
         // Screen y grows down, the camera's up grows up.
         const glm::vec3 nudge = (facing * glm::vec3(offset.x, -offset.y, 0.0f)) / pixelsPerWorld;
-        bubble.Place(bubble.spot() + nudge);
+        bubble.Place(bubble.spot() + nudge, cameraScale);
         // The mood mark stays over the head, at its own size, wherever the bubble goes.
         if (engine::RectTransform* rt = e.mood.get()) {
             const float u = unit * z;
@@ -450,17 +453,26 @@ void BubbleLayout::Layout() {
     }
     // Money changes and faces of the others may overlap each other, never a
     // panel or the HUD; one with no room near its employee waits unseen.
+    const bool takenAsBefore = taken == lastTaken_ && bounds == lastTakenBounds_;
     for (const Laid& l : popupsOnly) {
         const Rect& f = l.footprint;
         const Rect wanted{l.origin.x + f.x * zoom, l.origin.y + f.y * zoom, f.width * zoom,
                           f.height * zoom};
-        Rect spot;
-        const bool room = FindSpot(wanted, bounds, taken, spot, SIZE_MAX, candidates_);
+        Entry& e = *l.entry;
+        if (!(takenAsBefore && e.spotFrame + 1 == frame && e.spotWanted == wanted)) {
+            e.spotFound = FindSpot(wanted, bounds, taken, e.spot, SIZE_MAX, candidates_);
+            e.spotWanted = wanted;
+        }
+        e.spotFrame = frame;
+        const bool room = e.spotFound;
+        const Rect& spot = e.spot;
         l.popups->transform().SetLocalScale(
             glm::vec3(room ? 1.0f : 0.0f, room ? 1.0f : 0.0f, 1.0f));
         place(l, room ? spot.min() - wanted.min() : glm::vec2(0.0f));
     }
     for (Entry* e : idle) placeAt(*e, 1.0f, glm::vec2(0.0f));
+    lastTaken_ = std::move(taken);
+    lastTakenBounds_ = bounds;
 }
 
 }  // namespace game

@@ -106,6 +106,12 @@ private:
         std::vector<Popup> popupParts;
         std::size_t popupChildren = 0;  // children of the popups when they were found
         bool partsFound = false;
+        // Where its popups went when only they showed: the same again while
+        // neither they nor anything they must keep clear of moved.
+        std::uint64_t spotFrame = 0;
+        engine::Rect spotWanted;
+        engine::Rect spot;
+        bool spotFound = false;
     };
 
     // Where the popups shown now show, in canvas units, over the whole rise of each.
@@ -120,6 +126,8 @@ private:
     static constexpr std::uint64_t kSolveEveryFrames = 30;
 
     Candidates candidates_;
+    std::vector<engine::Rect> lastTaken_;  // what popups kept clear of last frame, and where
+    engine::Rect lastTakenBounds_;
     std::vector<engine::Rect> lastObstacles_;
     engine::Rect lastBounds_;
     Result lastResult_;

@@ -44,7 +44,12 @@ void ScreenBillboard::Update() {
 
     const float scale = ScaleFor(*camera) * std::clamp(zoom, 0.1f, 1.0f);
     const glm::quat facing = camera->transform().rotation();
-    t.SetRotation(facing);
+    // The camera seldom turns; the same turn again would give the same rotation.
+    if (t.parent() || facing != facing_ || t.localRotation() != faced_) {
+        t.SetRotation(facing);
+        facing_ = facing;
+        faced_ = t.localRotation();
+    }
     t.SetLocalScale(glm::vec3(scale));
     // The layout places the bubble after every update; a nudge here would
     // be undone before anyone saw it.
@@ -82,8 +87,16 @@ void ScreenBillboard::Update() {
 
 void ScreenBillboard::Place(const glm::vec3& position) {
     if (const engine::Camera* camera = camera_.get()) {
-        transform().SetLocalScale(glm::vec3(ScaleFor(*camera) * std::clamp(zoom, 0.1f, 1.0f)));
+        Place(position, ScaleFor(*camera));
+        return;
     }
+    placed_ = position;
+    hasPlaced_ = true;
+    transform().SetPosition(placed_);
+}
+
+void ScreenBillboard::Place(const glm::vec3& position, float cameraScale) {
+    transform().SetLocalScale(glm::vec3(cameraScale * std::clamp(zoom, 0.1f, 1.0f)));
     placed_ = position;
     hasPlaced_ = true;
     transform().SetPosition(placed_);

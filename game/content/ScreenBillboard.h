@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/scene/Component.h"
@@ -46,6 +47,8 @@ public:
     // Puts the canvas at a world point and at `zoom`, and remembers it as
     // its own placement, so the point followed stays the one given last.
     void Place(const glm::vec3& position);
+    // The same with ScaleFor(camera) already at hand.
+    void Place(const glm::vec3& position, float cameraScale);
 
 protected:
     // Finds the tagged main camera; it must exist before this is created.
@@ -57,6 +60,9 @@ private:
     engine::Ref<BubbleLayout> layout_;
     glm::vec3 followed_{0.0f};
     glm::vec3 placed_{0.0f};
+    // The camera's rotation last faced, and the rotation that gave.
+    glm::quat facing_{0.0f, 0.0f, 0.0f, 0.0f};
+    glm::quat faced_{0.0f, 0.0f, 0.0f, 0.0f};
     bool hasPlaced_ = false;
 };
 
