@@ -124,13 +124,19 @@ Rect BubbleLayout::PopupRoom(Entry& e) {
 bool BubbleLayout::FindSpot(const Rect& wanted, const Rect& bounds,
                             const std::vector<Rect>& blockers, Rect& spot, std::size_t tries) {
     Candidates scratch;
-    return FindSpot(wanted, bounds, blockers, spot, tries, scratch);
+    return FindSpot(wanted, bounds, blockers, spot, tries, scratch, nullptr);
 }
 
 bool BubbleLayout::FindSpot(const Rect& wanted, const Rect& bounds,
                             const std::vector<Rect>& blockers, Rect& spot, std::size_t tries,
-                            Candidates& candidates) {
+                            Candidates& candidates, Searched* searched) {
     const Rect base = ClampInto(wanted, bounds);
+    if (searched) *searched = {base.min(), {base.xMax(), base.yMax()}};
+    auto look = [searched](const Rect& r) {
+        if (!searched) return;
+        searched->lo = glm::min(searched->lo, r.min());
+        searched->hi = glm::max(searched->hi, glm::vec2(r.xMax(), r.yMax()));
+    };
     if (Free(base, bounds, blockers)) {
         spot = base;
         return true;
@@ -143,12 +149,15 @@ bool BubbleLayout::FindSpot(const Rect& wanted, const Rect& bounds,
     const float reach = 2.0f * std::max(base.width, base.height);
     const Rect near{base.x - reach, base.y - reach, base.width + 2.0f * reach,
                     base.height + 2.0f * reach};
+    look(near);
     for (const Rect& b : blockers) {
         if (!Overlaps(b, near)) continue;
         const float xs[] = {b.xMax() + g, b.xMin() - g - base.width};
         const float ys[] = {b.yMax() + g, b.yMin() - g - base.height};
         auto add = [&](float x, float y) {
             const Rect r = ClampInto(Rect{x, y, base.width, base.height}, bounds);
+            // Pushed back onto its own blocker by the screen's edge: never free.
+            if (Overlaps(r, b)) return;
             const glm::vec2 d = r.min() - base.min();
             candidates.emplace_back(d.x * d.x + d.y * d.y, r);
         };
@@ -165,6 +174,24 @@ bool BubbleLayout::FindSpot(const Rect& wanted, const Rect& bounds,
         if (a.second.x != b.second.x) return a.second.x < b.second.x;
         return a.second.y < b.second.y;
     };
+    if (tries >= candidates.size()) {
+        // Every place may be tried: the nearest free one, in one pass that
+        // only checks the places nearer than the best found so far.
+        const std::pair<float, Rect>* best = nullptr;
+        for (const auto& c : candidates) {
+            if (best && !nearer(c, *best)) continue;
+            if (Free(c.second, bounds, blockers)) best = &c;
+        }
+        // What decided it: the places as near as the one taken (or all).
+        if (searched) {
+            for (const auto& c : candidates) {
+                if (!best || !nearer(*best, c)) look(c.second);
+            }
+        }
+        if (best) spot = best->second;
+        return best != nullptr;
+    }
+    for (const auto& c : candidates) look(c.second);
     // A heap gives them nearest first, paying only for those looked at.
     auto farther = [&nearer](const auto& x, const auto& y) { return nearer(y, x); };
     std::make_heap(candidates.begin(), candidates.end(), farther);
@@ -295,21 +322,20 @@ void BubbleLayout::Layout() {
     const Rect bounds{kGapPixels, kGapPixels, width - 2.0f * kGapPixels,
                       height - 2.0f * kGapPixels};
 
-    std::vector<Rect> blocked;
+    // The frame's lists reuse last frame's memory.
+    std::vector<Rect>& blocked = blocked_;
+    blocked.clear();
     for (const auto& ref : obstacles) {
         const engine::RectTransform* rt = ref.get();
         if (rt && rt->gameObject().activeInHierarchy()) blocked.push_back(rt->screenRect());
     }
 
-    struct Laid {
-        Entry* entry;
-        engine::RectTransform* popups;
-        glm::vec2 origin;
-        Rect footprint;  // pixels at zoom 1, from the origin
-    };
-    std::vector<Laid> panels;
-    std::vector<Laid> popupsOnly;
-    std::vector<Entry*> idle;  // only their mood shows
+    std::vector<Laid>& panels = panels_;
+    std::vector<Laid>& popupsOnly = popupsOnly_;
+    std::vector<Entry*>& idle = idle_;  // only their mood shows
+    panels.clear();
+    popupsOnly.clear();
+    idle.clear();
     for (Entry& e : bubbles_) {
         ScreenBillboard& bubble = *e.bubble;
         if (!bubble.gameObject().activeInHierarchy()) continue;
@@ -360,23 +386,30 @@ void BubbleLayout::Layout() {
         }
     }
     // Older panels keep their places; a new one finds room around them.
-    std::stable_sort(panels.begin(), panels.end(), [](const Laid& a, const Laid& b) {
-        return a.entry->panelSince < b.entry->panelSince;
-    });
+    // A stable insertion sort: a handful of panels, and no buffer to allocate.
+    for (std::size_t i = 1; i < panels.size(); ++i) {
+        for (std::size_t j = i;
+             j > 0 && panels[j].entry->panelSince < panels[j - 1].entry->panelSince; --j) {
+            std::swap(panels[j], panels[j - 1]);
+        }
+    }
 
-    std::vector<Item> items;
-    items.reserve(panels.size());
+    std::vector<Item>& items = items_;
+    items.clear();
     for (const Laid& l : panels) items.push_back({l.origin, l.footprint});
     // Bubbles keep the places they were given while they stay clear: only
     // new panels look for room among them, and all are laid out afresh
     // when that fails or every so often (so they drift back over their
     // employees and grow back when the crowd thins).
-    std::vector<glm::vec2> offsets(items.size());
+    std::vector<glm::vec2>& offsets = offsets_;
+    offsets.assign(items.size(), glm::vec2(0.0f));
     bool keep =
         frame % kSolveEveryFrames != 0 && blocked == lastObstacles_ && bounds == lastBounds_;
     const float kept = lastResult_.zoom;
-    std::vector<Rect> rects = blocked;
-    std::vector<std::size_t> fresh;
+    std::vector<Rect>& rects = rects_;
+    rects.assign(blocked.begin(), blocked.end());
+    std::vector<std::size_t>& fresh = fresh_;
+    fresh.clear();
     for (std::size_t i = 0; keep && i < panels.size(); ++i) {
         const Entry& e = *panels[i].entry;
         if (!e.placed) {
@@ -401,7 +434,8 @@ void BubbleLayout::Layout() {
         const Rect wanted{items[i].origin.x + f.x * kept, items[i].origin.y + f.y * kept,
                           f.width * kept, f.height * kept};
         Rect spot;
-        if (!FindSpot(wanted, bounds, rects, spot, lastResult_.fits ? SIZE_MAX : 24, candidates_)) {
+        if (!FindSpot(wanted, bounds, rects, spot, lastResult_.fits ? SIZE_MAX : 24, candidates_,
+                      nullptr)) {
             if (lastResult_.fits) {
                 keep = false;
                 break;
@@ -412,7 +446,7 @@ void BubbleLayout::Layout() {
         offsets[i] = spot.min() - wanted.min();
     }
     if (keep) {
-        lastResult_.offsets = std::move(offsets);
+        lastResult_.offsets.swap(offsets);
     } else {
         lastResult_ = Solve(items, bounds, blocked, lastResult_.zoomIndex);
         lastObstacles_ = blocked;
@@ -441,7 +475,8 @@ void BubbleLayout::Layout() {
         }
     };
     auto place = [&](const Laid& l, glm::vec2 offset) { placeAt(*l.entry, zoom, offset); };
-    std::vector<Rect> taken = blocked;
+    std::vector<Rect>& taken = taken_;
+    taken.assign(blocked.begin(), blocked.end());
     for (std::size_t i = 0; i < panels.size(); ++i) {
         place(panels[i], result.offsets[i]);
         const Rect& f = panels[i].footprint;
@@ -453,17 +488,33 @@ void BubbleLayout::Layout() {
     }
     // Money changes and faces of the others may overlap each other, never a
     // panel or the HUD; one with no room near its employee waits unseen.
-    const bool takenAsBefore = taken == lastTaken_ && bounds == lastTakenBounds_;
     for (const Laid& l : popupsOnly) {
         const Rect& f = l.footprint;
         const Rect wanted{l.origin.x + f.x * zoom, l.origin.y + f.y * zoom, f.width * zoom,
                           f.height * zoom};
+        // A working employee's popups come up at the same place many frames
+        // running: search again only when something the last search looked
+        // at has changed.
         Entry& e = *l.entry;
-        if (!(takenAsBefore && e.spotFrame + 1 == frame && e.spotWanted == wanted)) {
-            e.spotFound = FindSpot(wanted, bounds, taken, e.spot, SIZE_MAX, candidates_);
-            e.spotWanted = wanted;
+        bool known = e.spotKnown && e.spotWanted == wanted && e.spotBounds == bounds;
+        if (known) {
+            nearby_.clear();
+            for (const Rect& b : taken) {
+                if (e.spotSearched.Touches(b)) nearby_.push_back(b);
+            }
+            known = nearby_ == e.spotBlockers;
         }
-        e.spotFrame = frame;
+        if (!known) {
+            e.spotFound =
+                FindSpot(wanted, bounds, taken, e.spot, SIZE_MAX, candidates_, &e.spotSearched);
+            e.spotWanted = wanted;
+            e.spotBounds = bounds;
+            e.spotBlockers.clear();
+            for (const Rect& b : taken) {
+                if (e.spotSearched.Touches(b)) e.spotBlockers.push_back(b);
+            }
+            e.spotKnown = true;
+        }
         const bool room = e.spotFound;
         const Rect& spot = e.spot;
         l.popups->transform().SetLocalScale(
@@ -471,8 +522,6 @@ void BubbleLayout::Layout() {
         place(l, room ? spot.min() - wanted.min() : glm::vec2(0.0f));
     }
     for (Entry* e : idle) placeAt(*e, 1.0f, glm::vec2(0.0f));
-    lastTaken_ = std::move(taken);
-    lastTakenBounds_ = bounds;
 }
 
 }  // namespace game

@@ -66,12 +66,6 @@ public:
     static bool FindSpot(const engine::Rect& wanted, const engine::Rect& bounds,
                          const std::vector<engine::Rect>& blockers, engine::Rect& spot,
                          std::size_t tries = SIZE_MAX);
-    // The places tried, nearest first; kept between calls so a frame's
-    // searches allocate nothing.
-    using Candidates = std::vector<std::pair<float, engine::Rect>>;
-    static bool FindSpot(const engine::Rect& wanted, const engine::Rect& bounds,
-                         const std::vector<engine::Rect>& blockers, engine::Rect& spot,
-                         std::size_t tries, Candidates& scratch);
 
     // Screen elements bubbles must keep clear of while they are shown (the
     // HUD's bars, cards and buttons). Authored.
@@ -86,6 +80,22 @@ protected:
     void Start() override;
 
 private:
+    // The places tried, nearest first; kept between calls so a frame's
+    // searches allocate nothing.
+    using Candidates = std::vector<std::pair<float, engine::Rect>>;
+    // The box holding every place a search looked at: blockers outside it
+    // could not have changed its answer.
+    struct Searched {
+        glm::vec2 lo{0.0f};
+        glm::vec2 hi{0.0f};
+        [[nodiscard]] bool Touches(const engine::Rect& r) const {
+            return r.x < hi.x && lo.x < r.xMax() && r.y < hi.y && lo.y < r.yMax();
+        }
+    };
+    static bool FindSpot(const engine::Rect& wanted, const engine::Rect& bounds,
+                         const std::vector<engine::Rect>& blockers, engine::Rect& spot,
+                         std::size_t tries, Candidates& scratch, Searched* searched);
+
     struct Entry {
         engine::Ref<ScreenBillboard> bubble;
         std::uint64_t panelSince = 0;  // frame its panel was first seen, 0: none
@@ -106,10 +116,13 @@ private:
         std::vector<Popup> popupParts;
         std::size_t popupChildren = 0;  // children of the popups when they were found
         bool partsFound = false;
-        // Where its popups went when only they showed: the same again while
-        // neither they nor anything they must keep clear of moved.
-        std::uint64_t spotFrame = 0;
+        // Where its popups went when only they showed, and what that search
+        // depended on: the same answer while none of it has changed.
+        bool spotKnown = false;
         engine::Rect spotWanted;
+        engine::Rect spotBounds;
+        Searched spotSearched;
+        std::vector<engine::Rect> spotBlockers;
         engine::Rect spot;
         bool spotFound = false;
     };
@@ -126,8 +139,24 @@ private:
     static constexpr std::uint64_t kSolveEveryFrames = 30;
 
     Candidates candidates_;
-    std::vector<engine::Rect> lastTaken_;  // what popups kept clear of last frame, and where
-    engine::Rect lastTakenBounds_;
+    std::vector<engine::Rect> nearby_;
+
+    // A bubble being laid out this frame.
+    struct Laid {
+        Entry* entry;
+        engine::RectTransform* popups;
+        glm::vec2 origin;
+        engine::Rect footprint;  // pixels at zoom 1, from the origin
+    };
+    std::vector<engine::Rect> blocked_;
+    std::vector<Laid> panels_;
+    std::vector<Laid> popupsOnly_;
+    std::vector<Entry*> idle_;
+    std::vector<Item> items_;
+    std::vector<glm::vec2> offsets_;
+    std::vector<engine::Rect> rects_;
+    std::vector<std::size_t> fresh_;
+    std::vector<engine::Rect> taken_;
     std::vector<engine::Rect> lastObstacles_;
     engine::Rect lastBounds_;
     Result lastResult_;
