@@ -80,6 +80,14 @@ engine::RectTransform* PopupsOf(const ScreenBillboard& bubble) {
     return t ? t->gameObject().GetComponent<engine::RectTransform>() : nullptr;
 }
 
+// The popups' layer where it stands unmoved and at full size, to be
+// measured: one hidden last frame for want of room would measure as nothing
+// and so always seem to fit.
+void ResetPopups(engine::RectTransform& popups) {
+    popups.SetAnchoredPosition({0.0f, 0.0f});
+    popups.transform().SetLocalScale(glm::vec3(1.0f));
+}
+
 bool AnyChildActive(const engine::RectTransform& rt) {
     const auto& children = rt.transform().children();
     return std::any_of(children.begin(), children.end(),
@@ -361,7 +369,7 @@ void BubbleLayout::Layout() {
             Rect footprint = own;
             if (popups) {
                 // The popups stand on the panel, never over it.
-                popups->SetAnchoredPosition({0.0f, 0.0f});
+                ResetPopups(*popups);
                 if (popupsShown) e.popupRoom = PopupRoom(e);
                 const Rect& room = e.popupRoom;
                 const float lift = std::max(0.0f, own.yMax() + kPopupLift - room.y);
@@ -380,7 +388,7 @@ void BubbleLayout::Layout() {
             if (popups) popups->SetAnchoredPosition({0.0f, 0.0f});
             continue;
         }
-        popups->SetAnchoredPosition({0.0f, 0.0f});
+        ResetPopups(*popups);
         if (popupsShown) {
             popupsOnly.push_back({&e, popups, glm::vec2(origin), ToPixels(PopupRoom(e), unit)});
         }
