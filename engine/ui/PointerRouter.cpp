@@ -52,6 +52,7 @@ void PointerRouter::Click(const glm::vec2& screen) {
 }
 
 bool PointerRouter::IsReachable(const Button& button, glm::vec2* at) const {
+    beforeHitTest_.Raise();
     if (!button.isActiveAndEnabled() || !button.interactable()) return false;
     const RectTransform* rt = button.rectTransform();
     if (!rt) return false;
@@ -90,6 +91,7 @@ Button* PointerRouter::buttonFor(RectTransform* element) {
 }
 
 RectTransform* PointerRouter::raycastElement(const glm::vec2& screen) const {
+    beforeHitTest_.Raise();
     const auto* registry = world_->GetService<CanvasRegistry>();
     if (!registry) return nullptr;
     scratch_ = registry->canvases();

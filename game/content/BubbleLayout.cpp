@@ -12,6 +12,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "engine/ui/PointerRouter.h"
 #include "engine/ui/RectTransform.h"
 #include "game/content/BubbleTemplate.h"
 #include "game/content/ScreenBillboard.h"
@@ -295,6 +296,10 @@ void BubbleLayout::Add(ScreenBillboard& bubble) {
 
 void BubbleLayout::Start() {
     routine_ = StartRoutine(LayoutEveryFrame());
+    if (auto* router = world().GetService<engine::PointerRouter>()) {
+        router->beforeHitTest().Add(*this, [this] { settle(); });
+        settles_ = true;
+    }
 }
 
 bool BubbleLayout::placesBubbles() const {
@@ -311,6 +316,7 @@ engine::Routine BubbleLayout::LayoutEveryFrame() {
 }
 
 void BubbleLayout::Layout() {
+    deferred_.clear();
     std::erase_if(bubbles_, [](const Entry& e) { return !e.bubble; });
     const engine::Camera* camera = nullptr;
     for (const Entry& e : bubbles_) {
@@ -468,25 +474,11 @@ void BubbleLayout::Layout() {
     const Result& result = lastResult_;
     const float zoom = result.zoom;
 
-    auto placeAt = [&](Entry& e, float z, glm::vec2 offset) {
-        ScreenBillboard& bubble = *e.bubble;
-        bubble.zoom = z;
-        // Screen y grows down, the camera's up grows up.
-        const glm::vec3 nudge = (facing * glm::vec3(offset.x, -offset.y, 0.0f)) / pixelsPerWorld;
-        bubble.Place(bubble.spot() + nudge, cameraScale);
-        // The mood mark stays over the head, at its own size, wherever the bubble goes.
-        if (engine::RectTransform* rt = e.mood.get()) {
-            const float u = unit * z;
-            rt->SetAnchoredPosition(
-                {BubbleTemplate::kMoodX - offset.x / u, BubbleTemplate::kMoodY + offset.y / u});
-            rt->transform().SetLocalScale(glm::vec3(1.0f / z, 1.0f / z, 1.0f));
-        }
-    };
-    auto place = [&](const Laid& l, glm::vec2 offset) { placeAt(*l.entry, zoom, offset); };
+    frame_ = {facing, pixelsPerWorld, cameraScale, unit, zoom, bounds};
     std::vector<Rect>& taken = taken_;
     taken.assign(blocked.begin(), blocked.end());
     for (std::size_t i = 0; i < panels.size(); ++i) {
-        place(panels[i], result.offsets[i]);
+        placeAt(*panels[i].entry, panels[i].entry->bubble->spot(), zoom, result.offsets[i]);
         const Rect& f = panels[i].footprint;
         const glm::vec2 at = panels[i].origin + f.min() * zoom + result.offsets[i];
         taken.push_back(Rect{at.x, at.y, f.width * zoom, f.height * zoom});
@@ -494,42 +486,84 @@ void BubbleLayout::Layout() {
             popups->transform().SetLocalScale(glm::vec3(1.0f));
         }
     }
-    // Money changes and faces of the others may overlap each other, never a
-    // panel or the HUD; one with no room near its employee waits unseen.
+    // Unseen, where only popups show nothing can be hit: such a bubble is
+    // put over its employee now and moved clear only if a hit test comes
+    // before the next layout, with what this frame would have used.
+    const bool defer = !world().presented() && settles_;
     for (const Laid& l : popupsOnly) {
         const Rect& f = l.footprint;
         const Rect wanted{l.origin.x + f.x * zoom, l.origin.y + f.y * zoom, f.width * zoom,
                           f.height * zoom};
-        // A working employee's popups come up at the same place many frames
-        // running: search again only when something the last search looked
-        // at has changed.
-        Entry& e = *l.entry;
-        bool known = e.spotKnown && e.spotWanted == wanted && e.spotBounds == bounds;
-        if (known) {
-            nearby_.clear();
-            for (const Rect& b : taken) {
-                if (e.spotSearched.Touches(b)) nearby_.push_back(b);
-            }
-            known = nearby_ == e.spotBlockers;
+        ScreenBillboard& bubble = *l.entry->bubble;
+        if (defer) {
+            bubble.zoom = zoom;
+            bubble.Place(bubble.spot(), cameraScale);
+            deferred_.push_back({static_cast<std::size_t>(l.entry - bubbles_.data()), wanted,
+                                 bubble.spot(), bubble.transform().position()});
+            continue;
         }
-        if (!known) {
-            e.spotFound =
-                FindSpot(wanted, bounds, taken, e.spot, SIZE_MAX, candidates_, &e.spotSearched);
-            e.spotWanted = wanted;
-            e.spotBounds = bounds;
-            e.spotBlockers.clear();
-            for (const Rect& b : taken) {
-                if (e.spotSearched.Touches(b)) e.spotBlockers.push_back(b);
-            }
-            e.spotKnown = true;
-        }
-        const bool room = e.spotFound;
-        const Rect& spot = e.spot;
-        l.popups->transform().SetLocalScale(
-            glm::vec3(room ? 1.0f : 0.0f, room ? 1.0f : 0.0f, 1.0f));
-        place(l, room ? spot.min() - wanted.min() : glm::vec2(0.0f));
+        placePopups(*l.entry, wanted, bubble.spot());
     }
-    for (Entry* e : idle) placeAt(*e, 1.0f, glm::vec2(0.0f));
+    for (Entry* e : idle) placeAt(*e, e->bubble->spot(), 1.0f, glm::vec2(0.0f));
+}
+
+void BubbleLayout::placeAt(Entry& e, const glm::vec3& spot, float z, glm::vec2 offset) {
+    ScreenBillboard& bubble = *e.bubble;
+    bubble.zoom = z;
+    // Screen y grows down, the camera's up grows up.
+    const glm::vec3 nudge =
+        (frame_.facing * glm::vec3(offset.x, -offset.y, 0.0f)) / frame_.pixelsPerWorld;
+    bubble.Place(spot + nudge, frame_.cameraScale);
+    // The mood mark stays over the head, at its own size, wherever the bubble goes.
+    if (engine::RectTransform* rt = e.mood.get()) {
+        const float u = frame_.unit * z;
+        rt->SetAnchoredPosition(
+            {BubbleTemplate::kMoodX - offset.x / u, BubbleTemplate::kMoodY + offset.y / u});
+        rt->transform().SetLocalScale(glm::vec3(1.0f / z, 1.0f / z, 1.0f));
+    }
+}
+
+void BubbleLayout::placePopups(Entry& e, const Rect& wanted, const glm::vec3& spot) {
+    // Money changes and faces of the others may overlap each other, never a
+    // panel or the HUD; one with no room near its employee waits unseen.
+    // A working employee's popups come up at the same place many frames
+    // running: search again only when something the last search looked at
+    // has changed.
+    const Rect& bounds = frame_.bounds;
+    bool known = e.spotKnown && e.spotWanted == wanted && e.spotBounds == bounds;
+    if (known) {
+        nearby_.clear();
+        for (const Rect& b : taken_) {
+            if (e.spotSearched.Touches(b)) nearby_.push_back(b);
+        }
+        known = nearby_ == e.spotBlockers;
+    }
+    if (!known) {
+        e.spotFound =
+            FindSpot(wanted, bounds, taken_, e.spot, SIZE_MAX, candidates_, &e.spotSearched);
+        e.spotWanted = wanted;
+        e.spotBounds = bounds;
+        e.spotBlockers.clear();
+        for (const Rect& b : taken_) {
+            if (e.spotSearched.Touches(b)) e.spotBlockers.push_back(b);
+        }
+        e.spotKnown = true;
+    }
+    ++popupPlacements_;
+    const bool room = e.spotFound;
+    e.popups->transform().SetLocalScale(glm::vec3(room ? 1.0f : 0.0f, room ? 1.0f : 0.0f, 1.0f));
+    placeAt(e, spot, frame_.zoom, room ? e.spot.min() - wanted.min() : glm::vec2(0.0f));
+}
+
+void BubbleLayout::settle() {
+    for (const Deferred& d : deferred_) {
+        if (d.index >= bubbles_.size()) continue;
+        Entry& e = bubbles_[d.index];
+        // Moved since (by its employee): the placement would be gone by now.
+        if (!e.bubble || !e.popups || e.bubble->transform().position() != d.placed) continue;
+        placePopups(e, d.wanted, d.spot);
+    }
+    deferred_.clear();
 }
 
 }  // namespace game

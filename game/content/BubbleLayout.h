@@ -5,7 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
@@ -75,6 +77,9 @@ public:
     // True while the bubbles signed in are placed at the end of every frame's
     // updates, so whatever a bubble would do to its own placement is undone.
     [[nodiscard]] bool placesBubbles() const;
+    // Popup placements worked out so far (each frame's, when seen; only
+    // those a hit test needed, unseen).
+    [[nodiscard]] std::uint64_t popupPlacements() const { return popupPlacements_; }
 
 protected:
     void Start() override;
@@ -133,6 +138,10 @@ private:
     engine::Routine LayoutEveryFrame();
     engine::RoutineHandle routine_;
     void Layout();
+    void placeAt(Entry& e, const glm::vec3& spot, float z, glm::vec2 offset);
+    void placePopups(Entry& e, const engine::Rect& wanted, const glm::vec3& spot);
+    // Before a hit test: the placements left for later are made.
+    void settle();
 
     std::vector<Entry> bubbles_;
     // Frames between two layouts from scratch while the bubbles stay clear.
@@ -157,6 +166,27 @@ private:
     std::vector<engine::Rect> rects_;
     std::vector<std::size_t> fresh_;
     std::vector<engine::Rect> taken_;
+
+    // What this frame's placements go by.
+    struct Frame {
+        glm::quat facing{1.0f, 0.0f, 0.0f, 0.0f};
+        float pixelsPerWorld = 1.0f;
+        float cameraScale = 1.0f;
+        float unit = 1.0f;
+        float zoom = 1.0f;
+        engine::Rect bounds;
+    };
+    Frame frame_;
+    // Popups-only bubbles whose placement waits for a hit test.
+    struct Deferred {
+        std::size_t index;  // into bubbles_
+        engine::Rect wanted;
+        glm::vec3 spot;
+        glm::vec3 placed;  // where it was put meanwhile
+    };
+    std::vector<Deferred> deferred_;
+    bool settles_ = false;  // a pointer router asks before it hit-tests
+    std::uint64_t popupPlacements_ = 0;
     std::vector<engine::Rect> lastObstacles_;
     engine::Rect lastBounds_;
     Result lastResult_;
