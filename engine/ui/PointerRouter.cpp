@@ -52,12 +52,13 @@ void PointerRouter::Click(const glm::vec2& screen) {
 }
 
 bool PointerRouter::IsReachable(const Button& button, glm::vec2* at) const {
-    beforeHitTest_.Raise();
     if (!button.isActiveAndEnabled() || !button.interactable()) return false;
     const RectTransform* rt = button.rectTransform();
     if (!rt) return false;
     const Canvas* canvas = rt->canvas();
     if (!canvas || !canvas->isActiveAndEnabled()) return false;
+    // Where it is on screen may wait for this.
+    beforeHitTest_.Raise();
     const glm::vec2 centre = rt->LocalToScreenPoint(rt->rect().center());
     const Rect screen{0.0f, 0.0f, canvas->screenSize().x, canvas->screenSize().y};
     if (!screen.Contains(centre)) return false;

@@ -295,15 +295,16 @@ void BubbleLayout::Add(ScreenBillboard& bubble) {
 }
 
 void BubbleLayout::Start() {
-    routine_ = StartRoutine(LayoutEveryFrame());
+    laysOut_ = static_cast<bool>(StartRoutine(LayoutEveryFrame()));
     if (auto* router = world().GetService<engine::PointerRouter>()) {
         router->beforeHitTest().Add(*this, [this] { settle(); });
         settles_ = true;
     }
 }
 
-bool BubbleLayout::placesBubbles() const {
-    return routine_ && world().routines().IsRunning(routine_);
+void BubbleLayout::OnDisable() {
+    // Deactivated, its routine has ended and is not started again.
+    if (!gameObject().activeInHierarchy()) laysOut_ = false;
 }
 
 engine::Routine BubbleLayout::LayoutEveryFrame() {

@@ -76,13 +76,14 @@ public:
     void Add(ScreenBillboard& bubble);
     // True while the bubbles signed in are placed at the end of every frame's
     // updates, so whatever a bubble would do to its own placement is undone.
-    [[nodiscard]] bool placesBubbles() const;
+    [[nodiscard]] bool placesBubbles() const { return laysOut_; }
     // Popup placements worked out so far (each frame's, when seen; only
     // those a hit test needed, unseen).
     [[nodiscard]] std::uint64_t popupPlacements() const { return popupPlacements_; }
 
 protected:
     void Start() override;
+    void OnDisable() override;
 
 private:
     // The places tried, nearest first; kept between calls so a frame's
@@ -136,7 +137,7 @@ private:
     static engine::Rect PopupRoom(Entry& e);
 
     engine::Routine LayoutEveryFrame();
-    engine::RoutineHandle routine_;
+    bool laysOut_ = false;
     void Layout();
     void placeAt(Entry& e, const glm::vec3& spot, float z, glm::vec2 offset);
     void placePopups(Entry& e, const engine::Rect& wanted, const glm::vec3& spot);

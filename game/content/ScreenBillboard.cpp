@@ -42,7 +42,6 @@ void ScreenBillboard::Update() {
     // Moved since the last placement: that is the new point to follow.
     if (!hasPlaced_ || t.position() != placed_) followed_ = t.position();
 
-    const float scale = ScaleFor(*camera) * std::clamp(zoom, 0.1f, 1.0f);
     const glm::quat facing = camera->transform().rotation();
     // The camera seldom turns; the same turn again would give the same rotation.
     if (t.parent() || facing != facing_ || t.localRotation() != faced_) {
@@ -50,10 +49,11 @@ void ScreenBillboard::Update() {
         facing_ = facing;
         faced_ = t.localRotation();
     }
-    t.SetLocalScale(glm::vec3(scale));
-    // The layout places the bubble after every update; a nudge here would
-    // be undone before anyone saw it.
+    // The layout sizes and places the bubble after every update; doing it
+    // here too would be undone before anyone saw it.
     if (const BubbleLayout* layout = layout_.get(); layout && layout->placesBubbles()) return;
+    const float scale = ScaleFor(*camera) * std::clamp(zoom, 0.1f, 1.0f);
+    t.SetLocalScale(glm::vec3(scale));
 
     const glm::vec3 spot = followed_ + offset;
     glm::vec3 nudge(0.0f);
