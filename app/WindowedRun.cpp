@@ -41,7 +41,7 @@ std::vector<std::string> storeLines(const engine::KeyValueStore& store) {
 
 }  // namespace
 
-int RunWindowed(const Options& o) {
+int RunWindowed(const Options& o, engine::StartTimes& startTimes) {
     const std::optional<GameFiles> files = LocateGameFiles(o);
     if (!files) return 2;
     game::GameData data;
@@ -60,6 +60,7 @@ int RunWindowed(const Options& o) {
     const auto tickBase = static_cast<std::uint64_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 
+    startTimes.Mark("data");
     engine::PosixFileSystem disk;
     std::optional<TraceFile> traceFile;
     game::Trace::Sink sink;
@@ -84,17 +85,23 @@ int RunWindowed(const Options& o) {
         engine::RenderQuality::LevelNamed(quality).value_or(engine::WindowOptions::kAutoQuality);
     // The menu left alone needs no more than a steady 30 frames a second.
     window.restingScene = game::kMenuSceneIndex;
+    window.firstFrameShown = [&startTimes, report = o.reportStartUp] {
+        startTimes.Mark("first frame");
+        if (report) std::fprintf(stderr, "deskbound: %s\n", startTimes.Report().c_str());
+    };
     std::vector<std::filesystem::path> recordings{storeDir / kLastGameFile};
     if (!o.record.empty()) recordings.emplace_back(o.record);
     std::optional<engine::InputRecorder> recording;
     // The sound and the game come once the window is there: without a
     // display the run says so in one line, before the sound libraries speak.
     int status = engine::RunWindowed(runtime, window, [&] {
+        startTimes.Mark("window");
         game::GameDevices devices;
         auto traced = std::make_unique<game::TracedAudioDevice>(
             engine::SdlMixerAudioDevice::OpenOrSilent({}));
         game::TracedAudioDevice& audio = *traced;
         devices.audio = std::move(traced);
+        startTimes.Mark("sound");
         // Recorded on the way to the browser: a replay's trace names them too.
         devices.urls = std::make_unique<engine::RecordingUrlOpener>(
             std::make_unique<engine::SystemUrlOpener>());
@@ -119,6 +126,7 @@ int RunWindowed(const Options& o) {
         audio.SetListener([&recorder](std::string_view name) { recorder.RecordSound(name); });
         recording.emplace(world, std::move(start), std::move(recordings),
                           std::vector<std::string>{engine::WindowedApp::kQualityKey});
+        startTimes.Mark("game");
     });
     // Finished before the trace closes: its last frame and end line.
     recording.reset();
