@@ -97,8 +97,9 @@ int RunWindowed(const Options& o, engine::StartTimes& startTimes) {
     int status = engine::RunWindowed(runtime, window, [&] {
         startTimes.Mark("window");
         game::GameDevices devices;
+        // Opened beside the first frames: the menu need not wait for it.
         auto traced = std::make_unique<game::TracedAudioDevice>(
-            engine::SdlMixerAudioDevice::OpenOrSilent({}));
+            engine::SdlMixerAudioDevice::OpenInBackground({}));
         game::TracedAudioDevice& audio = *traced;
         devices.audio = std::move(traced);
         startTimes.Mark("sound");
