@@ -13,6 +13,7 @@
 #include "engine/app/InputRecorder.h"
 #include "engine/app/Runtime.h"
 #include "engine/app/sdl/WindowedApp.h"
+#include "engine/audio/SoundBank.h"
 #include "engine/audio/sdl/SdlMixerAudioDevice.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/PosixFileSystem.h"
@@ -69,6 +70,8 @@ int RunWindowed(const Options& o, engine::StartTimes& startTimes) {
     engine::Runtime runtime(seed);
     engine::World& world = runtime.world();
     world.clock().SetTickBase(tickBase);
+    // The sounds are made while the window and its renderer open.
+    world.SetService(std::make_unique<engine::SoundBank>());
     const std::filesystem::path storeDir = o.storeDir.empty()
                                                ? engine::KeyValueStore::DefaultDirectory()
                                                : std::filesystem::path(o.storeDir);
