@@ -94,6 +94,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         ->check(CLI::ExistingFile)
         ->excludes(cli.get_option("--seed"), cli.get_option("--dt"), cli.get_option("--autoplay"),
                    cli.get_option("--script"));
+    cli.add_flag("--report-start-up", o.reportStartUp,
+                 "Windowed: print to stderr how long the first frame took to show, from process "
+                 "start, phase by phase");
     auto* autoplay = cli.get_option("--autoplay");
     cli.get_option("--script")->excludes(autoplay);
     try {
@@ -121,6 +124,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     }
     if (!o.record.empty() && o.headless) {
         std::fprintf(stderr, "deskbound: --record records the window; drop --headless\n");
+        return 2;
+    }
+    if (o.reportStartUp && o.headless) {
+        std::fprintf(stderr, "deskbound: --report-start-up times the window; drop --headless\n");
         return 2;
     }
     if (!o.replay.empty() && !o.headless) {

@@ -13,6 +13,7 @@
 #include "engine/app/InputRecorder.h"
 #include "engine/app/Runtime.h"
 #include "engine/app/sdl/WindowedApp.h"
+#include "engine/audio/SoundBank.h"
 #include "engine/audio/sdl/SdlMixerAudioDevice.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/PosixFileSystem.h"
@@ -41,7 +42,7 @@ std::vector<std::string> storeLines(const engine::KeyValueStore& store) {
 
 }  // namespace
 
-int RunWindowed(const Options& o) {
+int RunWindowed(const Options& o, engine::StartTimes& startTimes) {
     const std::optional<GameFiles> files = LocateGameFiles(o);
     if (!files) return 2;
     game::GameData data;
@@ -60,6 +61,7 @@ int RunWindowed(const Options& o) {
     const auto tickBase = static_cast<std::uint64_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 
+    startTimes.Mark("data");
     engine::PosixFileSystem disk;
     std::optional<TraceFile> traceFile;
     game::Trace::Sink sink;
@@ -68,6 +70,8 @@ int RunWindowed(const Options& o) {
     engine::Runtime runtime(seed);
     engine::World& world = runtime.world();
     world.clock().SetTickBase(tickBase);
+    // The sounds are made while the window and its renderer open.
+    world.SetService(std::make_unique<engine::SoundBank>());
     const std::filesystem::path storeDir = o.storeDir.empty()
                                                ? engine::KeyValueStore::DefaultDirectory()
                                                : std::filesystem::path(o.storeDir);
@@ -84,17 +88,24 @@ int RunWindowed(const Options& o) {
         engine::RenderQuality::LevelNamed(quality).value_or(engine::WindowOptions::kAutoQuality);
     // The menu left alone needs no more than a steady 30 frames a second.
     window.restingScene = game::kMenuSceneIndex;
+    window.firstFrameShown = [&startTimes, report = o.reportStartUp] {
+        startTimes.Mark("first frame");
+        if (report) std::fprintf(stderr, "deskbound: %s\n", startTimes.Report().c_str());
+    };
     std::vector<std::filesystem::path> recordings{storeDir / kLastGameFile};
     if (!o.record.empty()) recordings.emplace_back(o.record);
     std::optional<engine::InputRecorder> recording;
     // The sound and the game come once the window is there: without a
     // display the run says so in one line, before the sound libraries speak.
     int status = engine::RunWindowed(runtime, window, [&] {
+        startTimes.Mark("window");
         game::GameDevices devices;
+        // Opened beside the first frames: the menu need not wait for it.
         auto traced = std::make_unique<game::TracedAudioDevice>(
-            engine::SdlMixerAudioDevice::OpenOrSilent({}));
+            engine::SdlMixerAudioDevice::OpenInBackground({}));
         game::TracedAudioDevice& audio = *traced;
         devices.audio = std::move(traced);
+        startTimes.Mark("sound");
         // Recorded on the way to the browser: a replay's trace names them too.
         devices.urls = std::make_unique<engine::RecordingUrlOpener>(
             std::make_unique<engine::SystemUrlOpener>());
@@ -119,6 +130,7 @@ int RunWindowed(const Options& o) {
         audio.SetListener([&recorder](std::string_view name) { recorder.RecordSound(name); });
         recording.emplace(world, std::move(start), std::move(recordings),
                           std::vector<std::string>{engine::WindowedApp::kQualityKey});
+        startTimes.Mark("game");
     });
     // Finished before the trace closes: its last frame and end line.
     recording.reset();

@@ -5,6 +5,7 @@
 
 #if DESKBOUND_HAS_WINDOW
 #include "app/WindowedRun.h"
+#include "engine/app/StartTimes.h"
 #endif
 #if DESKBOUND_WEB
 #include <string_view>
@@ -13,6 +14,10 @@
 #endif
 
 int main(int argc, char** argv) {
+#if DESKBOUND_HAS_WINDOW && !DESKBOUND_WEB
+    // First of all, so that the start-up report measures everything after.
+    engine::StartTimes startTimes;
+#endif
     GuardStandardStreams();
     Options options;
     if (const std::optional<int> exit = ParseOptions(argc, argv, options)) return *exit;
@@ -23,7 +28,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) fixedStep = fixedStep || std::string_view(argv[i]) == "--dt";
     return RunWeb(options, fixedStep);
 #elif DESKBOUND_HAS_WINDOW
-    return RunWindowed(options);
+    return RunWindowed(options, startTimes);
 #else
     std::fprintf(stderr, "deskbound: built without a window; run with --headless\n");
     return 2;

@@ -6,7 +6,7 @@ Starts its own Xvfb at 1280x800 with LP_NUM_THREADS=4 (unless set), runs
 glxgears there for a reference rate, then the game (a greedy game, a fixed
 number of frames from process start, so start-up counts) at the automatic
 quality from a fresh store and at each fixed level, then the menu left idle,
-then glxgears again. Software rendering speed differs a lot from machine to
+then the start-up to the first menu frame, then glxgears again. Software rendering speed differs a lot from machine to
 machine and run to run, so the game's rate is also given as a share of
 glxgears' rate in the same Xvfb.
 
@@ -20,6 +20,7 @@ import re
 import resource
 import shutil
 import signal
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -30,6 +31,7 @@ TARGET_FPS = 30.0
 TARGET_SHARE = 0.07
 IDLE_SECONDS = 10.0
 IDLE_MAX_CORES = 1.0
+START_UP_SECONDS = 0.3
 
 
 def child_cpu():
@@ -88,18 +90,35 @@ def play(binary, env, frames, quality, store):
             "cpu_seconds_a_frame": cpu / frames, "chosen_level": chosen}
 
 
-def start_up(binary, env, store, runs=5):
-    """Seconds from process start until one menu frame was shown and the
-    process has ended again: an upper bound of the time to the first frame.
-    The best of a few runs, so the disk cache is warm."""
-    best = None
-    for _ in range(runs):
+def start_up(binary, env, store, runs=7):
+    """From process start to the first menu frame handed to the display, as
+    the game reports it (--report-start-up gives the moment on the steady
+    clock, which is time.monotonic's), measured from just before the process
+    was started here; and the upper bound, until the process has ended again.
+    Several runs after a first one, so the disk cache is warm."""
+    stamp = re.compile(r"start-up: first frame ([0-9.]+) ms after process start \((.*); "
+                       r"steady clock ([0-9.]+) s\)")
+    firsts, wholes, lines = [], [], []
+    for i in range(runs + 1):
         t0 = time.monotonic()
-        subprocess.run([binary, "--frames", "1", "--store-dir", store], env=env,
-                       capture_output=True, timeout=60)
-        took = time.monotonic() - t0
-        best = took if best is None else min(best, took)
-    return best
+        proc = subprocess.run([binary, "--frames", "1", "--report-start-up", "--store-dir", store],
+                              env=env, capture_output=True, text=True, timeout=60)
+        whole = time.monotonic() - t0
+        m = stamp.search(proc.stderr)
+        if proc.returncode != 0 or not m:
+            raise SystemExit(f"software_gl: the start-up run failed: "
+                             f"{proc.stderr.strip().splitlines()[-1:]}")
+        if i == 0:
+            continue  # fills the caches
+        firsts.append(float(m.group(3)) - t0)
+        wholes.append(whole)
+        lines.append((float(m.group(3)) - t0, float(m.group(1)), m.group(2)))
+    lines.sort()
+    median = lines[len(lines) // 2]
+    return {"runs": runs, "first_frame_median": statistics.median(firsts),
+            "first_frame_best": min(firsts), "first_frame_worst": max(firsts),
+            "own_figure_median_ms": median[1], "phases_of_median": median[2],
+            "until_exit_best": min(wholes), "until_exit_median": statistics.median(wholes)}
 
 
 def idle_menu(binary, env, store):
@@ -161,7 +180,7 @@ def main():
     auto = runs[0]
     results = {"size": SIZE, "lp_num_threads": env["LP_NUM_THREADS"], "glxgears_before": before,
                "glxgears_after": after, "runs": runs, "idle_menu_cores": cores,
-               "start_up_seconds": startup}
+               "start_up": startup}
     if a.json:
         with open(a.json, "w") as f:
             json.dump(results, f, indent=1)
@@ -191,16 +210,25 @@ def main():
     ok_fps = auto["fps"] >= TARGET_FPS
     ok_share = auto["share_of_glxgears"] is not None and auto["share_of_glxgears"] >= TARGET_SHARE
     ok_idle = cores <= IDLE_MAX_CORES
+    ok_start = startup["first_frame_median"] <= START_UP_SECONDS
     lines += [
         "",
         f"Automatic quality: {auto['fps']:.1f} fps against at least {TARGET_FPS:.0f} "
         f"({'meets' if ok_fps else '**misses**'}); {share(auto)} of glxgears against at least "
         f"{100 * TARGET_SHARE:.0f} % ({'meets' if ok_share else '**misses**'}). The menu left idle "
         f"for {IDLE_SECONDS:.0f} s used {cores:.2f} cores against at most {IDLE_MAX_CORES:.0f} "
-        f"({'meets' if ok_idle else '**misses**'}). From process start to one menu frame shown "
-        f"and the process ended again (an upper bound of the time to the first frame, best of "
-        f"5): {1000 * startup:.0f} ms against at most 300 "
-        f"({'meets' if startup <= 0.3 else '**misses**'}).",
+        f"({'meets' if ok_idle else '**misses**'}).",
+        "",
+        f"Start-up, a returning player's menu (the level remembered), {startup['runs']} runs after "
+        "one that warms the caches: from process start to the first menu frame handed to the "
+        f"display, median {1000 * startup['first_frame_median']:.0f} ms (best "
+        f"{1000 * startup['first_frame_best']:.0f}, worst "
+        f"{1000 * startup['first_frame_worst']:.0f}) against at most "
+        f"{1000 * START_UP_SECONDS:.0f} ({'meets' if ok_start else '**misses**'}). The median "
+        f"run's own report: {startup['own_figure_median_ms']:.0f} ms, {startup['phases_of_median']} "
+        "ms. Until the process has ended again (the start-up above plus closing): best "
+        f"{1000 * startup['until_exit_best']:.0f} ms, median "
+        f"{1000 * startup['until_exit_median']:.0f} ms.",
     ]
     print("\n".join(lines))
     return 0

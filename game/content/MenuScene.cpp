@@ -5,6 +5,7 @@
 #include "engine/ads/AdClientDriver.h"
 #include "engine/ads/LocalAdService.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundBank.h"
 #include "engine/audio/Synthesiser.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
@@ -62,7 +63,9 @@ void AddSoundPlayer(engine::World& world) {
     engine::GameObject& go = world.CreateGameObject("AudioManager");
     world.DontDestroyOnLoad(go);
     auto& player = go.AddComponent<AudioManager>();
-    const auto clips = engine::Synthesiser::MakeAll();
+    // Begun at start-up where the runner could (beside opening the window).
+    auto* bank = world.GetService<engine::SoundBank>();
+    const auto clips = bank ? bank->All() : engine::Synthesiser::MakeAll();
     player._audios.resize(AudioManager::kAudioTypeCount);
     for (std::size_t i = 0; i < AudioManager::kAudioTypeCount; ++i) {
         const auto type = static_cast<AudioManager::AudioType>(i);

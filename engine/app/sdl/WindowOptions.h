@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ struct WindowOptions {
     static constexpr double kRestingCores = 0.8;
     int restingScene = -1;
     int restingFramesPerSecond = 30;
+    // Called once, as soon as the first frame has been handed to the display.
+    std::function<void()> firstFrameShown;
 };
 
 }  // namespace engine

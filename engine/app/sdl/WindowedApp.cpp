@@ -11,6 +11,7 @@
 #include <optional>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "engine/app/Runtime.h"
 #include "engine/app/WindowFit.h"
@@ -580,6 +581,7 @@ void WindowedApp::renderScene() {
 
 void WindowedApp::present() {
     SDL_GL_SwapWindow(window_);
+    if (options_.firstFrameShown) std::exchange(options_.firstFrameShown, {})();
 }
 
 int WindowedApp::drawCalls() const {

@@ -6,7 +6,9 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
+#include "engine/audio/BackgroundAudioDevice.h"
 #include "engine/audio/NullAudioDevice.h"
 
 namespace engine {
@@ -64,6 +66,45 @@ std::unique_ptr<AudioDevice> SdlMixerAudioDevice::OpenOrSilent(const Options& op
                                                                std::string* whyNot) {
     if (auto device = Open(options, whyNot)) return device;
     return std::make_unique<NullAudioDevice>();
+}
+
+std::unique_ptr<AudioDevice> SdlMixerAudioDevice::OpenInBackground(const Options& options) {
+    if (deviceOpen || options.sampleRate < AudioClip::kMinSampleRate ||
+        options.sampleRate > AudioClip::kMaxSampleRate || options.bufferFrames < 256 ||
+        options.bufferFrames > 8192 || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        return std::make_unique<NullAudioDevice>();
+    }
+    // Held from now, so no other device opens while this one is under way.
+    deviceOpen = true;
+    struct Spec {
+        int rate = 0;
+        Uint16 format = 0;
+        int channels = 0;
+    };
+    // Only SDL_mixer's open runs on the worker; the main thread does not
+    // touch SDL's audio until the device has been taken up in Update.
+    auto open = [options]() -> BackgroundAudioDevice::Finish {
+        std::optional<Spec> spec;
+        if (Mix_OpenAudio(options.sampleRate, MIX_DEFAULT_FORMAT, 2, options.bufferFrames) == 0) {
+            spec.emplace();
+            if (Mix_QuerySpec(&spec->rate, &spec->format, &spec->channels) == 0) {
+                Mix_CloseAudio();
+                spec.reset();
+            }
+        }
+        return [spec]() -> std::unique_ptr<AudioDevice> {
+            if (!spec) {
+                // SDL's audio stays started: stopping it waits out its
+                // device-watching thread's nap (a tenth of a second), in the
+                // middle of a frame, and a silent game needs nothing from it.
+                deviceOpen = false;
+                return nullptr;
+            }
+            return std::make_unique<SdlMixerAudioDevice>(Key{}, spec->rate, spec->format,
+                                                         spec->channels);
+        };
+    };
+    return std::make_unique<BackgroundAudioDevice>(std::move(open));
 }
 
 SdlMixerAudioDevice::SdlMixerAudioDevice(Key, int rate, std::uint16_t format, int channels)

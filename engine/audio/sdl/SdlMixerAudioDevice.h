@@ -32,6 +32,10 @@ public:
     // silent rather than failing.
     static std::unique_ptr<AudioDevice> OpenOrSilent(const Options& options,
                                                      std::string* whyNot = nullptr);
+    // As OpenOrSilent, but the slow part, opening the output, runs on a
+    // worker thread (a BackgroundAudioDevice), so nobody waits for it; SDL's
+    // audio subsystem is still started here, on the calling (main) thread.
+    static std::unique_ptr<AudioDevice> OpenInBackground(const Options& options);
 
 private:
     struct Key {};  // only Open makes one

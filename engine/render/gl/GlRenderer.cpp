@@ -170,6 +170,29 @@ void main() {
 }
 )";
 
+// A scene drawn small, stretched over the output with linear filtering:
+// what glBlitFramebuffer(GL_LINEAR) does, but as a program of our own, which
+// a software driver compiles once and keeps in its shader cache, where its
+// own blit shaders were compiled anew on every start.
+constexpr const char* kStretchVertex = R"(
+out vec2 vUv;
+void main() {
+    // One triangle over the whole target: (0,0), (2,0), (0,2).
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = corner;
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kStretchFragment = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uScene, vUv);
+}
+)";
+
 MeshGeometry geometryOf(std::size_t kind) {
     switch (kind) {
         case 0:
@@ -242,6 +265,7 @@ GlRenderer::~GlRenderer() {
         glDeleteBuffers(1, &m->instanceBuffer);
     }
     glDeleteVertexArrays(1, &uiVao_);
+    glDeleteVertexArrays(1, &emptyVao_);
     glDeleteBuffers(1, &uiBuffer_);
     glDeleteTextures(1, &atlasTexture_);
     glDeleteTextures(1, &whiteTexture_);
@@ -257,7 +281,8 @@ bool GlRenderer::init(std::string* whyNot) {
     if (!lit_.Build(d, "lit", kLitVertex, kLitFragment, whyNot) ||
         !depth_.Build(d, "shadow", kDepthVertex, kDepthFragment, whyNot) ||
         !particle_.Build(d, "particle", kParticleVertex, kParticleFragment, whyNot) ||
-        !ui_.Build(d, "ui", kUiVertex, kUiFragment, whyNot)) {
+        !ui_.Build(d, "ui", kUiVertex, kUiFragment, whyNot) ||
+        !stretch_.Build(d, "stretch", kStretchVertex, kStretchFragment, whyNot)) {
         return false;
     }
 
@@ -320,6 +345,8 @@ bool GlRenderer::init(std::string* whyNot) {
     for (std::size_t k = 0; k < meshes_.size(); ++k) makeMesh(meshes_[k], geometryOf(k), true);
     makeMesh(particleMesh_, MeshGeometry::Quad(), false);
 
+    // Core profiles draw only with a vertex array bound, even without attributes.
+    glGenVertexArrays(1, &emptyVao_);
     glGenVertexArrays(1, &uiVao_);
     glGenBuffers(1, &uiBuffer_);
     glBindVertexArray(uiVao_);
@@ -470,13 +497,9 @@ void GlRenderer::draw(const RenderQueue& queue, int width, int height,
     // the frame back: one full-size copy fewer, which software renderers feel.
     const bool direct = scaled_ && toWindow;
     if (scaled_) {
-        const GLuint target = direct ? 0 : resolved_.framebuffer;
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.framebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-        glBlitFramebuffer(0, 0, frame_.width, frame_.height, 0, 0, width, height,
-                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glBindFramebuffer(GL_FRAMEBUFFER, direct ? 0 : resolved_.framebuffer);
         glViewport(0, 0, width, height);
+        stretchScene();
     }
     drewToWindow_ = direct;
 
@@ -530,25 +553,51 @@ GLuint GlRenderer::resolvedFramebuffer() const {
     return frame_.samples > 1 || scaled_ ? resolved_.framebuffer : frame_.framebuffer;
 }
 
+void GlRenderer::stretchScene() {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glUseProgram(stretch_.id());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, frame_.texture);
+    glUniform1i(stretch_.Uniform("uScene"), 0);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
+}
+
 void GlRenderer::releaseTarget(Target& t) {
     glDeleteFramebuffers(1, &t.framebuffer);
+    glDeleteTextures(1, &t.texture);
     glDeleteRenderbuffers(1, &t.color);
     glDeleteRenderbuffers(1, &t.depth);
     t = Target{};
 }
 
-bool GlRenderer::makeTarget(Target& t, int width, int height, int samples, bool depth) {
+bool GlRenderer::makeTarget(Target& t, int width, int height, int samples, bool depth,
+                            bool sampled) {
     releaseTarget(t);
     t.width = width;
     t.height = height;
     t.samples = samples;
     glGenFramebuffers(1, &t.framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
-    glGenRenderbuffers(1, &t.color);
-    glBindRenderbuffer(GL_RENDERBUFFER, t.color);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_RGBA8, width,
-                                     height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+    if (sampled) {
+        glGenTextures(1, &t.texture);
+        glBindTexture(GL_TEXTURE_2D, t.texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
+    } else {
+        glGenRenderbuffers(1, &t.color);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.color);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_RGBA8,
+                                         width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+    }
     if (depth) {
         glGenRenderbuffers(1, &t.depth);
         glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
@@ -576,7 +625,7 @@ void GlRenderer::ensureTargets(int width, int height) {
     scaled_ = sceneWidth != width || sceneHeight != height;
     if (scaled_) {
         // A multisampled target cannot be stretched in one blit; small scenes go without.
-        if (makeTarget(frame_, sceneWidth, sceneHeight, 1, true) &&
+        if (makeTarget(frame_, sceneWidth, sceneHeight, 1, true, /*sampled=*/true) &&
             makeTarget(resolved_, width, height, 1, false)) {
             return;
         }

@@ -77,7 +77,8 @@ private:
     // An offscreen colour and depth target.
     struct Target {
         GLuint framebuffer = 0;
-        GLuint color = 0;
+        GLuint color = 0;    // a renderbuffer, or 0 when the colour is `texture`
+        GLuint texture = 0;  // the colour, where it is sampled
         GLuint depth = 0;
         int width = 0;
         int height = 0;
@@ -91,11 +92,15 @@ private:
     void draw(const RenderQueue& queue, int width, int height, const TextureLibrary* textures,
               bool toWindow);
     void ensureTargets(int width, int height);
-    static bool makeTarget(Target& t, int width, int height, int samples, bool depth);
+    // sampled: the colour as a texture (single-sampled only), for stretchScene.
+    static bool makeTarget(Target& t, int width, int height, int samples, bool depth,
+                           bool sampled = false);
     static void releaseTarget(Target& t);
     [[nodiscard]] GLuint resolvedFramebuffer() const;
     void uploadAtlas();
     void uploadTextures(const TextureLibrary* textures);
+    // The scene drawn small, stretched over the bound target.
+    void stretchScene();
     void drawShadowPass(const RenderQueue& queue);
     void drawMeshes(const RenderQueue& queue, int width, int height);
     void drawParticles(const RenderQueue& queue);
@@ -117,9 +122,11 @@ private:
     GlProgram depth_;
     GlProgram particle_;
     GlProgram ui_;
+    GlProgram stretch_;
     std::array<Mesh, RenderQueue::kMeshKindCount> meshes_{};
     Mesh particleMesh_{};
     GLuint uiVao_ = 0;
+    GLuint emptyVao_ = 0;
     GLuint uiBuffer_ = 0;
     GLuint atlasTexture_ = 0;
     GLuint whiteTexture_ = 0;

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/audio/SoundBank.h"
+
 namespace engine {
 namespace {
 
@@ -158,15 +160,22 @@ TEST(Synthesiser, PitchMovesTheWayTheSoundTells) {
     }
 }
 
-TEST(Synthesiser, SameBytesEveryTime) {
+TEST(Synthesiser, SameBytesEveryTimeAndFromTheBankMadeAhead) {
     const auto a = Synthesiser::MakeAll();
-    const auto b = Synthesiser::MakeAll();
-    for (std::size_t i = 0; i < kSoundNameCount; ++i) {
-        const auto x = a[i]->FloatSamples();
-        const auto y = b[i]->FloatSamples();
-        ASSERT_EQ(x.size(), y.size()) << a[i]->Name();
-        EXPECT_EQ(std::memcmp(x.data(), y.data(), x.size_bytes()), 0) << a[i]->Name();
+    SoundBank bank;
+    for (const auto& b : {Synthesiser::MakeAll(), bank.All()}) {
+        for (std::size_t i = 0; i < kSoundNameCount; ++i) {
+            ASSERT_NE(b[i], nullptr);
+            EXPECT_EQ(b[i]->Name(), a[i]->Name());
+            const auto x = a[i]->FloatSamples();
+            const auto y = b[i]->FloatSamples();
+            ASSERT_EQ(x.size(), y.size()) << a[i]->Name();
+            EXPECT_EQ(std::memcmp(x.data(), y.data(), x.size_bytes()), 0) << a[i]->Name();
+        }
     }
+    // Made once: asked again, the bank hands out the same clips.
+    EXPECT_EQ(&bank.All(), &bank.All());
+    EXPECT_EQ(bank.All()[0], bank.All()[0]);
 }
 
 TEST(Synthesiser, UnknownSoundNumberIsRefused) {

@@ -176,6 +176,13 @@ TEST(WindowHardening, EachCaseGivesOneLineOfItsOwnAndItsStatus) {
          3,
          "screenshot /dev/full: writing failed (No space left on device)",
          false},
+        {"the start-up report asked for",
+         {"--frames", "1", "--report-start-up"},
+         {},
+         true,
+         0,
+         "start-up: first frame ",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <vector>
 
+#include "engine/audio/BackgroundAudioDevice.h"
 #include "engine/audio/NullAudioDevice.h"
 
 namespace engine {
@@ -91,6 +92,28 @@ TEST_F(SdlMixerAudioDeviceTest, PlayedClipReachesTheDeviceAndEnds) {
     // 0.5 full scale converted to 22050 -> output rate: about 16000.
     EXPECT_GT(Peak(written), 12000);
     EXPECT_LT(Peak(written), 20000);
+}
+
+TEST_F(SdlMixerAudioDeviceTest, OpenedInTheBackgroundItPlaysWhatWasStartedBeforeItCame) {
+    {
+        auto device = SdlMixerAudioDevice::OpenInBackground({});
+        auto* background = dynamic_cast<BackgroundAudioDevice*>(device.get());
+        ASSERT_NE(background, nullptr);
+        device->SetMasterVolume(0.5f);
+        const VoiceId loop = device->Play(Tone(0.05), AudioGroup::Music, 1.0f, true);
+        // The one device there may be is taken while it opens.
+        EXPECT_EQ(SdlMixerAudioDevice::Open({}), nullptr);
+        ASSERT_TRUE(background->WaitUntilSettled(10.0));
+        ASSERT_NE(dynamic_cast<SdlMixerAudioDevice*>(background->opened()), nullptr);
+        EXPECT_TRUE(device->IsPlaying(loop));
+        SDL_Delay(300);
+        device->Update(0.3);
+        EXPECT_TRUE(device->IsPlaying(loop));
+    }
+    // The loop reached the mix, at half the tone's 0.5 full scale.
+    const int peak = Peak(Written());
+    EXPECT_GT(peak, 6000);
+    EXPECT_LT(peak, 10000);
 }
 
 TEST_F(SdlMixerAudioDeviceTest, MasterVolumeAndMutesReachTheMix) {

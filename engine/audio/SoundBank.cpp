@@ -1,0 +1,28 @@
+#include "engine/audio/SoundBank.h"
+
+#include <system_error>
+
+#include "engine/audio/Synthesiser.h"
+
+namespace engine {
+
+SoundBank::SoundBank() {
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+    try {
+        making_ = std::async(std::launch::async, &Synthesiser::MakeAll);
+    } catch (const std::system_error&) {
+        // No thread to be had: All makes them when asked.
+    }
+#endif
+}
+
+SoundBank::~SoundBank() {
+    if (making_.valid()) making_.wait();
+}
+
+const SoundBank::Clips& SoundBank::All() {
+    if (!clips_) clips_ = making_.valid() ? making_.get() : Synthesiser::MakeAll();
+    return *clips_;
+}
+
+}  // namespace engine
