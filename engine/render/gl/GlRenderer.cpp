@@ -193,6 +193,32 @@ void main() {
 }
 )";
 
+// The finished frame copied pixel for pixel into the window, for the same
+// reason: the driver's own blit is compiled anew on every start.
+constexpr const char* kCopyFragment = R"(
+uniform sampler2D uScene;
+out vec4 fragColor;
+void main() {
+    fragColor = texelFetch(uScene, ivec2(gl_FragCoord.xy), 0);
+}
+)";
+
+#ifdef GL_TEXTURE_2D_MULTISAMPLE
+// Multisampled edges averaged into the finished frame, as the driver's
+// resolve does, where multisampled textures exist (desktop GL; not GLES 3.0).
+constexpr const char* kResolveFragment = R"(
+uniform sampler2DMS uScene;
+uniform int uSamples;
+out vec4 fragColor;
+void main() {
+    ivec2 at = ivec2(gl_FragCoord.xy);
+    vec4 sum = vec4(0.0);
+    for (int i = 0; i < uSamples; ++i) sum += texelFetch(uScene, at, i);
+    fragColor = sum / float(uSamples);
+}
+)";
+#endif
+
 MeshGeometry geometryOf(std::size_t kind) {
     switch (kind) {
         case 0:
@@ -282,9 +308,18 @@ bool GlRenderer::init(std::string* whyNot) {
         !depth_.Build(d, "shadow", kDepthVertex, kDepthFragment, whyNot) ||
         !particle_.Build(d, "particle", kParticleVertex, kParticleFragment, whyNot) ||
         !ui_.Build(d, "ui", kUiVertex, kUiFragment, whyNot) ||
-        !stretch_.Build(d, "stretch", kStretchVertex, kStretchFragment, whyNot)) {
+        !stretch_.Build(d, "stretch", kStretchVertex, kStretchFragment, whyNot) ||
+        !copy_.Build(d, "copy", kStretchVertex, kCopyFragment, whyNot)) {
         return false;
     }
+    // Without it the driver's blit resolves, as everywhere before. (GLES
+    // 3.0's headers, the browser's, have no multisampled textures at all.)
+#ifdef GL_TEXTURE_2D_MULTISAMPLE
+    if (d == GlProgram::Dialect::Glsl330 &&
+        !resolve_.Build(d, "resolve", kStretchVertex, kResolveFragment, nullptr)) {
+        resolve_ = GlProgram();
+    }
+#endif
 
     auto makeMesh = [](Mesh& mesh, const MeshGeometry& g, bool matrixInstances) {
         glGenVertexArrays(1, &mesh.vao);
@@ -499,7 +534,7 @@ void GlRenderer::draw(const RenderQueue& queue, int width, int height,
     if (scaled_) {
         glBindFramebuffer(GL_FRAMEBUFFER, direct ? 0 : resolved_.framebuffer);
         glViewport(0, 0, width, height);
-        stretchScene();
+        drawImage(stretch_, frame_.texture);
     }
     drewToWindow_ = direct;
 
@@ -534,17 +569,11 @@ void GlRenderer::draw(const RenderQueue& queue, int width, int height,
     glBindVertexArray(0);
 
     // Resolve the smoothed edges into the image kept for reading back, then show it.
-    if (frame_.samples > 1 && !scaled_) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.framebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved_.framebuffer);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
-    }
+    if (frame_.samples > 1 && !scaled_) resolveEdges(width, height);
     if (toWindow && !direct) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, resolvedFramebuffer());
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        drawImage(copy_, frame_.samples > 1 || scaled_ ? resolved_.texture : frame_.texture);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -553,16 +582,30 @@ GLuint GlRenderer::resolvedFramebuffer() const {
     return frame_.samples > 1 || scaled_ ? resolved_.framebuffer : frame_.framebuffer;
 }
 
-void GlRenderer::stretchScene() {
+void GlRenderer::resolveEdges(int width, int height) {
+    glBindFramebuffer(GL_FRAMEBUFFER, resolved_.framebuffer);
+    glViewport(0, 0, width, height);
+#ifdef GL_TEXTURE_2D_MULTISAMPLE
+    if (frame_.texture) {
+        glUseProgram(resolve_.id());
+        glUniform1i(resolve_.Uniform("uSamples"), frame_.samples);
+        drawImage(resolve_, frame_.texture, GL_TEXTURE_2D_MULTISAMPLE);
+        return;
+    }
+#endif
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.framebuffer);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
+void GlRenderer::drawImage(const GlProgram& program, GLuint texture, GLenum kind) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
-    glUseProgram(stretch_.id());
+    glUseProgram(program.id());
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, frame_.texture);
-    glUniform1i(stretch_.Uniform("uScene"), 0);
+    glBindTexture(kind, texture);
+    glUniform1i(program.Uniform("uScene"), 0);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++drawCalls_;
 }
 
 void GlRenderer::releaseTarget(Target& t) {
@@ -574,14 +617,15 @@ void GlRenderer::releaseTarget(Target& t) {
 }
 
 bool GlRenderer::makeTarget(Target& t, int width, int height, int samples, bool depth,
-                            bool sampled) {
+                            [[maybe_unused]] bool sampledEdges) {
     releaseTarget(t);
     t.width = width;
     t.height = height;
     t.samples = samples;
     glGenFramebuffers(1, &t.framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
-    if (sampled) {
+    // Single-sampled colour is a texture, for drawImage to read.
+    if (samples <= 1) {
         glGenTextures(1, &t.texture);
         glBindTexture(GL_TEXTURE_2D, t.texture);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -591,11 +635,19 @@ bool GlRenderer::makeTarget(Target& t, int width, int height, int samples, bool 
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
+#ifdef GL_TEXTURE_2D_MULTISAMPLE
+    } else if (sampledEdges) {
+        glGenTextures(1, &t.texture);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, t.texture);
+        glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, GL_RGBA8, width, height,
+                                GL_TRUE);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE,
+                               t.texture, 0);
+#endif
     } else {
         glGenRenderbuffers(1, &t.color);
         glBindRenderbuffer(GL_RENDERBUFFER, t.color);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_RGBA8,
-                                         width, height);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
     }
     if (depth) {
@@ -625,7 +677,7 @@ void GlRenderer::ensureTargets(int width, int height) {
     scaled_ = sceneWidth != width || sceneHeight != height;
     if (scaled_) {
         // A multisampled target cannot be stretched in one blit; small scenes go without.
-        if (makeTarget(frame_, sceneWidth, sceneHeight, 1, true, /*sampled=*/true) &&
+        if (makeTarget(frame_, sceneWidth, sceneHeight, 1, true) &&
             makeTarget(resolved_, width, height, 1, false)) {
             return;
         }
@@ -635,7 +687,11 @@ void GlRenderer::ensureTargets(int width, int height) {
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     const int samples = std::min(quality_.samples, static_cast<int>(maxSamples));
     // Smoothed edges where the driver can; a plain target otherwise.
-    if (samples > 1 && makeTarget(frame_, width, height, samples, true) &&
+    // Read by the resolve program where there is one, else by the driver's blit.
+    const bool sampledEdges = resolve_.id() != 0;
+    if (samples > 1 &&
+        ((sampledEdges && makeTarget(frame_, width, height, samples, true, true)) ||
+         makeTarget(frame_, width, height, samples, true)) &&
         makeTarget(resolved_, width, height, 1, false)) {
         return;
     }

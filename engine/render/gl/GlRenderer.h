@@ -50,7 +50,8 @@ public:
     // The last frame was finished in the window, not in the image ReadPixels reads.
     [[nodiscard]] bool drewToWindow() const { return drewToWindow_; }
 
-    // Draw calls issued by the last Render.
+    // Draw calls the last Render issued for the queue: those that only move
+    // the finished picture (a stretch, the copy into the window) not counted.
     [[nodiscard]] int drawCalls() const { return drawCalls_; }
     [[nodiscard]] bool shadowsEnabled() const { return shadowsOn(); }
 
@@ -77,8 +78,8 @@ private:
     // An offscreen colour and depth target.
     struct Target {
         GLuint framebuffer = 0;
-        GLuint color = 0;    // a renderbuffer, or 0 when the colour is `texture`
-        GLuint texture = 0;  // the colour, where it is sampled
+        GLuint color = 0;    // colour as a renderbuffer (multisampled, for a blit)
+        GLuint texture = 0;  // colour as a texture (single, or multisampled for resolve_)
         GLuint depth = 0;
         int width = 0;
         int height = 0;
@@ -92,15 +93,18 @@ private:
     void draw(const RenderQueue& queue, int width, int height, const TextureLibrary* textures,
               bool toWindow);
     void ensureTargets(int width, int height);
-    // sampled: the colour as a texture (single-sampled only), for stretchScene.
+    // sampledEdges: multisampled colour as a texture, for the resolve program.
     static bool makeTarget(Target& t, int width, int height, int samples, bool depth,
-                           bool sampled = false);
+                           bool sampledEdges = false);
     static void releaseTarget(Target& t);
     [[nodiscard]] GLuint resolvedFramebuffer() const;
     void uploadAtlas();
     void uploadTextures(const TextureLibrary* textures);
-    // The scene drawn small, stretched over the bound target.
-    void stretchScene();
+    // frame_'s multisampled edges averaged into resolved_.
+    void resolveEdges(int width, int height);
+    // A full-target triangle drawing `texture` (of `kind`) with `program`
+    // (stretch_, copy_ or resolve_) into the bound target, over all of it.
+    void drawImage(const GlProgram& program, GLuint texture, GLenum kind = GL_TEXTURE_2D);
     void drawShadowPass(const RenderQueue& queue);
     void drawMeshes(const RenderQueue& queue, int width, int height);
     void drawParticles(const RenderQueue& queue);
@@ -123,6 +127,8 @@ private:
     GlProgram particle_;
     GlProgram ui_;
     GlProgram stretch_;
+    GlProgram copy_;
+    GlProgram resolve_;  // none on GLES 3.0, which has no multisampled textures
     std::array<Mesh, RenderQueue::kMeshKindCount> meshes_{};
     Mesh particleMesh_{};
     GLuint uiVao_ = 0;
