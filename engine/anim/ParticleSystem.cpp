@@ -85,6 +85,12 @@ bool ParticleSystem::isEmitting() const {
 }
 
 void ParticleSystem::Update() {
+    // Particles are only looked at, and draw from their own random numbers:
+    // unseen, they need not move.
+    if (!world().presented()) {
+        StopUpdating();
+        return;
+    }
     Simulate(world().clock().deltaTime());
 }
 

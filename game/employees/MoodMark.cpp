@@ -1,6 +1,7 @@
 #include "game/employees/MoodMark.h"
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 #include "game/content/IconAtlas.h"
 #include "game/employees/EmployeeController.h"
 #include "game/employees/EmployeeStateController.h"
@@ -16,6 +17,11 @@ MoodMark::Mood MoodMark::MoodFor(float happiness, float refusalCost) {
 }
 
 void MoodMark::Update() {
+    // The mark is only looked at (nothing can tap it): unseen, it rests.
+    if (!world().presented()) {
+        StopUpdating();
+        return;
+    }
     engine::Image* image = face.get();
     if (!image) return;
     const EmployeeController* e = employee.get();

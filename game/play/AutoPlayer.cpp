@@ -37,9 +37,16 @@ AutoPlayer::AutoPlayer(Policy policy, std::uint64_t seed, bool replay, TraceReco
     : policy_(policy), random_(seed ^ 0x5eedf00dull), replay_(replay), trace_(trace) {}
 
 bool AutoPlayer::reachable(std::string_view name) const {
-    const engine::Button* b = buttons_.Find(name);
-    const auto* router = world().GetService<engine::PointerRouter>();
-    return b && router && router->IsReachable(*b);
+    return pressable(buttons_.Find(name));
+}
+
+bool AutoPlayer::reachable(std::size_t hire, std::string_view button) const {
+    return pressable(buttons_.FindEmployee(hire, button));
+}
+
+bool AutoPlayer::pressable(const engine::Button* b) const {
+    const auto* router = b ? world().GetService<engine::PointerRouter>() : nullptr;
+    return router && router->IsReachable(*b);
 }
 
 void AutoPlayer::Update() {
@@ -127,22 +134,25 @@ std::string AutoPlayer::chooseInGame(bool greedy) {
     for (std::size_t i = 0; i < hired.size(); ++i) {
         const EmployeeController* e = hired[i].get();
         if (!e) continue;
-        const std::string who = "employee " + std::to_string(i + 1) + " ";
-        if (reachable(who + "request-accept")) {
-            if (greedy) return who + "request-accept";
+        // Named only once chosen: the player looks at every bubble each time.
+        auto who = [i](std::string_view button) {
+            return "employee " + std::to_string(i + 1) + " " + std::string(button);
+        };
+        if (reachable(i, "request-accept")) {
+            if (greedy) return who("request-accept");
             if (e->NextRequest == EmployeeController::RequestType::Holidays) {
-                return who + "request-accept";
+                return who("request-accept");
             }
             // A refusal costs the employee twice the happiness of a lost
             // prompt, often all it has left, so a raise counts as cheap
             // whenever paying it still leaves a day of running costs.
             const bool cheap = static_cast<long long>(money->CurrentMoney()) - e->RequestValue >=
                                office->GetDailyCost();
-            return who + (cheap ? "request-accept" : "request-decline");
+            return who(cheap ? "request-accept" : "request-decline");
         }
         if (greedy) continue;
-        if (reachable(who + "fire")) return who + "fire";
-        if (reachable(who + "force-work")) return who + "force-work";
+        if (reachable(i, "fire")) return who("fire");
+        if (reachable(i, "force-work")) return who("force-work");
     }
     return {};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -45,6 +46,8 @@ private:
     [[nodiscard]] std::string choose();
     [[nodiscard]] std::string chooseInGame(bool greedy);
     [[nodiscard]] bool reachable(std::string_view name) const;
+    [[nodiscard]] bool reachable(std::size_t hire, std::string_view button) const;
+    [[nodiscard]] bool pressable(const engine::Button* button) const;
 
     Policy policy_;
     engine::Random random_;

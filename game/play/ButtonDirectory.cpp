@@ -117,6 +117,14 @@ std::vector<ButtonDirectory::Entry> ButtonDirectory::All() const {
     return out;
 }
 
+engine::Button* ButtonDirectory::FindEmployee(std::size_t hire, std::string_view button) const {
+    EmployeeManager* roster = hud_ ? GameMetaManager::Employee() : nullptr;
+    if (!roster || hire >= roster->HireOrder().size()) return nullptr;
+    const EmployeeController* e = roster->HireOrder()[hire].get();
+    const EmployeeUIController* bubble = e ? e->EmployeeUIController() : nullptr;
+    return bubble ? employeeButton(*bubble, button) : nullptr;
+}
+
 engine::Button* ButtonDirectory::Find(std::string_view name) const {
     // An employee's button is looked up on its own: players ask for them one
     // by one, and listing every bubble for each question grows with the
@@ -131,14 +139,9 @@ engine::Button* ButtonDirectory::Find(std::string_view name) const {
             std::from_chars(name.data(), end, number).ptr != end) {
             return nullptr;
         }
-        EmployeeManager* roster = hud_ ? GameMetaManager::Employee() : nullptr;
-        if (!roster || number < 1 || number > static_cast<int>(roster->HireOrder().size())) {
-            return nullptr;
-        }
-        const EmployeeController* e =
-            roster->HireOrder()[static_cast<std::size_t>(number - 1)].get();
-        const EmployeeUIController* bubble = e ? e->EmployeeUIController() : nullptr;
-        return bubble ? employeeButton(*bubble, name.substr(space + 1)) : nullptr;
+        return number < 1
+                   ? nullptr
+                   : FindEmployee(static_cast<std::size_t>(number - 1), name.substr(space + 1));
     }
     return forEachScreenButton([name](std::string_view n, engine::Button&) { return n == name; });
 }

@@ -38,6 +38,8 @@ public:
     // The button of that name in the scene now, or nullptr (it may still be
     // hidden or covered: ask the pointer router whether it can be pressed).
     [[nodiscard]] engine::Button* Find(std::string_view name) const;
+    // The same as Find("employee N <button>") for the hire at index N - 1.
+    [[nodiscard]] engine::Button* FindEmployee(std::size_t hire, std::string_view button) const;
 
     // Every named button of the scene now, screen buttons first, then the
     // employees' in hire order. Valid until the frame ends.
