@@ -94,6 +94,7 @@ void World::awaken(Component& c) {
             [](std::uint64_t index, const Component* p) { return index < p->creationIndex_; });
         pendingStart_.insert(at, &c);
     }
+    startsDue_ = true;
     c.Awake();
 }
 
@@ -103,6 +104,7 @@ void World::enable(Component& c) {
         return;
     }
     c.enabledCalled_ = true;
+    startsDue_ = true;
     c.OnEnable();
 }
 
@@ -241,6 +243,11 @@ void World::LoadPendingScene() {
 }
 
 void World::StartPending() {
+    // Only a component awoken or enabled since the last look can start: the
+    // many waiting on objects that went inactive are not looked at again
+    // until then.
+    if (!startsDue_) return;
+    startsDue_ = false;
     const std::size_t count = pendingStart_.size();
     bool any = false;
     for (std::size_t i = 0; i < count; ++i) {

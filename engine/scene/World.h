@@ -113,6 +113,7 @@ private:
     std::uint64_t nextCreationIndex_ = 0;
     int constructionDepth_ = 0;
     bool removedSomething_ = false;
+    bool startsDue_ = false;  // something may have become ready to start
     bool presented_ = true;
 };
 
