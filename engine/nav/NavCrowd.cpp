@@ -53,6 +53,7 @@ NavAgentId NavCrowd::AddAgent(glm::vec3 position, const NavAgentParams& params) 
     const std::uint32_t index = free_.back();
     free_.pop_back();
     Agent& agent = agents_[index];
+    inUse_ = std::max<size_t>(inUse_, index + 1);
     const std::uint32_t generation = agent.generation + 1;
     agent = Agent{};
     agent.generation = generation;
@@ -305,19 +306,24 @@ void NavCrowd::Update(float deltaSeconds) {
         Reattach();
     }
 
-    // Round-robin, so a crowd sent off at once is served over a few frames, fairly.
+    // Round-robin, so a crowd sent off at once is served over a few frames,
+    // fairly. Slots are handed out lowest first, so only those ever used are
+    // walked: the order among the living is the same as over every slot.
     int planned = 0;
-    for (size_t n = 0; n < agents_.size() && planned < maxPathsPerUpdate_; ++n) {
-        Agent& agent = agents_[(planCursor_ + n) % agents_.size()];
+    size_t at = planCursor_ < inUse_ ? planCursor_ : 0;
+    for (size_t n = 0; n < inUse_ && planned < maxPathsPerUpdate_; ++n) {
+        Agent& agent = agents_[at];
+        const size_t here = at;
+        at = at + 1 == inUse_ ? 0 : at + 1;
         if (!agent.alive || !agent.pending) continue;
         Plan(agent);
         ++planned;
-        if (planned == maxPathsPerUpdate_) planCursor_ = (planCursor_ + n + 1) % agents_.size();
+        if (planned == maxPathsPerUpdate_) planCursor_ = (here + 1) % agents_.size();
     }
 
     if (!(deltaSeconds > 0.0f) || !std::isfinite(deltaSeconds)) return;
-    for (Agent& agent : agents_) {
-        if (agent.alive) Advance(agent, deltaSeconds);
+    for (size_t i = 0; i < inUse_; ++i) {
+        if (agents_[i].alive) Advance(agents_[i], deltaSeconds);
     }
 }
 

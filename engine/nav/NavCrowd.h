@@ -127,6 +127,7 @@ private:
     int count_ = 0;
     int maxPathsPerUpdate_;
     size_t planCursor_ = 0;
+    size_t inUse_ = 0;  // slots ever handed out: those above were never alive
     std::uint64_t meshGeneration_;
 };
 
