@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -26,20 +28,11 @@ public:
 
     // Local placement.
     [[nodiscard]] const glm::vec3& localPosition() const { return localPosition_; }
-    void SetLocalPosition(const glm::vec3& p) {
-        localPosition_ = p;
-        changed();
-    }
+    void SetLocalPosition(const glm::vec3& p) { set(localPosition_, p); }
     [[nodiscard]] const glm::quat& localRotation() const { return localRotation_; }
-    void SetLocalRotation(const glm::quat& q) {
-        localRotation_ = glm::normalize(q);
-        changed();
-    }
+    void SetLocalRotation(const glm::quat& q) { set(localRotation_, glm::normalize(q)); }
     [[nodiscard]] const glm::vec3& localScale() const { return localScale_; }
-    void SetLocalScale(const glm::vec3& s) {
-        localScale_ = s;
-        changed();
-    }
+    void SetLocalScale(const glm::vec3& s) { set(localScale_, s); }
     // Degrees, applied z, then x, then y.
     [[nodiscard]] glm::vec3 localEulerAngles() const;
     void SetLocalEulerAngles(const glm::vec3& degrees);
@@ -78,12 +71,27 @@ public:
     // Finds a descendant by a slash-separated path of names ("Panel/Label").
     [[nodiscard]] Transform* Find(std::string_view path) const;
 
+    // Changes with this transform's own placement and parent: the same
+    // version, the same local placement under the same parent. Versions are
+    // never handed out twice, to this or any other transform or layout.
+    [[nodiscard]] std::uint64_t version() const { return version_; }
+    // A version no one has had yet. The scene is used from one thread only.
+    [[nodiscard]] static std::uint64_t NextVersion() { return ++lastVersion_; }
+
 private:
     friend class World;
     void detachFromParent();
     // After a local change: what was kept here and below is stale.
     void changed() {
+        version_ = NextVersion();
         if (cachedBelow_) forget();
+    }
+    // Setting a value to the very bits it has changes nothing.
+    template <class T>
+    void set(T& field, const T& value) {
+        if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
+        field = value;
+        changed();
     }
     void forget();
     // A world value was kept here: this and every transform above know that
@@ -97,6 +105,8 @@ private:
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
 
+    static inline std::uint64_t lastVersion_ = 0;
+    std::uint64_t version_ = NextVersion();
     mutable glm::vec3 worldPosition_{0.0f};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool hasWorldPosition_ = false;

@@ -103,7 +103,56 @@ glm::mat3 RectTransform::localToCanvasMatrix() const {
     return LocalToCanvas(own);
 }
 
+bool RectTransform::stillMaps(const CanvasMap& m) const {
+    const RectTransform* e = this;
+    for (std::size_t i = 0; i < m.depth; ++i) {
+        if (e != m.chain[i] || e->version_ != m.layouts[i] ||
+            e->transform().version() != m.transforms[i]) {
+            return false;
+        }
+        const RectTransform* up = e->parentRect();
+        if (i + 1 == m.depth) {
+            if (up) return false;
+        } else {
+            e = up;
+        }
+    }
+    const Canvas* c = m.chain[m.depth - 1]->ownCanvas();
+    if ((c != nullptr) != m.rooted) return false;
+    return !c || c->rootRect() == m.root;
+}
+
 glm::mat3 RectTransform::LocalToCanvas(Rect& ownRect) const {
+    // Asked for every frame of elements that seldom move: the last answer
+    // holds while nothing it was made from has changed.
+    if (canvasMap_ && canvasMap_->depth > 0 && stillMaps(*canvasMap_)) {
+        ownRect = canvasMap_->own;
+        return canvasMap_->map;
+    }
+    const glm::mat3 map = computeLocalToCanvas(ownRect);
+    if (!canvasMap_) canvasMap_ = std::make_unique<CanvasMap>();
+    CanvasMap& m = *canvasMap_;
+    m.depth = 0;
+    const RectTransform* e = this;
+    for (; e && m.depth < CanvasMap::kDepth; e = e->parentRect()) {
+        m.chain[m.depth] = e;
+        m.layouts[m.depth] = e->version_;
+        m.transforms[m.depth] = e->transform().version();
+        ++m.depth;
+    }
+    if (e) {
+        m.depth = 0;  // deeper than kept: made afresh each time
+    } else {
+        const Canvas* c = m.chain[m.depth - 1]->ownCanvas();
+        m.rooted = c != nullptr;
+        m.root = c ? c->rootRect() : Rect{};
+        m.map = map;
+        m.own = ownRect;
+    }
+    return map;
+}
+
+glm::mat3 RectTransform::computeLocalToCanvas(Rect& ownRect) const {
     // Each element's rectangle and map depend on its parent's: walk up to
     // the root once, then down, rather than once a level.
     constexpr std::size_t kDepth = 32;

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 
 #include <glm/mat3x3.hpp>
 #include <glm/vec2.hpp>
@@ -36,22 +40,22 @@ public:
     // Fractions of the parent's size; usually 0..1 (outside stretches past the parent).
     [[nodiscard]] glm::vec2 anchorMin() const { return anchorMin_; }
     [[nodiscard]] glm::vec2 anchorMax() const { return anchorMax_; }
-    void SetAnchorMin(const glm::vec2& a) { anchorMin_ = a; }
-    void SetAnchorMax(const glm::vec2& a) { anchorMax_ = a; }
+    void SetAnchorMin(const glm::vec2& a) { set(anchorMin_, a); }
+    void SetAnchorMax(const glm::vec2& a) { set(anchorMax_, a); }
     void SetAnchors(const glm::vec2& min, const glm::vec2& max) {
-        anchorMin_ = min;
-        anchorMax_ = max;
+        set(anchorMin_, min);
+        set(anchorMax_, max);
     }
     // Fraction of the element's own size: (0, 0) bottom-left, (1, 1) top-right.
     [[nodiscard]] glm::vec2 pivot() const { return pivot_; }
-    void SetPivot(const glm::vec2& p) { pivot_ = p; }
+    void SetPivot(const glm::vec2& p) { set(pivot_, p); }
     // Canvas units from the anchor reference point to the pivot.
     [[nodiscard]] glm::vec2 anchoredPosition() const { return anchoredPosition_; }
-    void SetAnchoredPosition(const glm::vec2& p) { anchoredPosition_ = p; }
+    void SetAnchoredPosition(const glm::vec2& p) { set(anchoredPosition_, p); }
     // Canvas units added to the anchors' span; the whole size when both
     // anchors are equal. A negative resulting side makes an empty rectangle.
     [[nodiscard]] glm::vec2 sizeDelta() const { return sizeDelta_; }
-    void SetSizeDelta(const glm::vec2& s) { sizeDelta_ = s; }
+    void SetSizeDelta(const glm::vec2& s) { set(sizeDelta_, s); }
 
     // The rectangle in the element's own space (origin at its pivot), canvas units.
     [[nodiscard]] Rect rect() const;
@@ -94,6 +98,32 @@ public:
     [[nodiscard]] std::array<glm::vec3, 4> GetWorldCorners() const;
 
 private:
+    // Setting a value to the very bits it has changes nothing.
+    void set(glm::vec2& field, const glm::vec2& value) {
+        if (std::memcmp(&field, &value, sizeof value) == 0) return;
+        field = value;
+        version_ = Transform::NextVersion();
+    }
+    [[nodiscard]] glm::mat3 computeLocalToCanvas(Rect& ownRect) const;
+
+    // The last map to the canvas, and what it was made from: the elements up
+    // to the root with the versions of their layout and their transforms,
+    // and the root's rectangle. Made on the first question.
+    struct CanvasMap {
+        static constexpr std::size_t kDepth = 8;
+        std::array<const RectTransform*, kDepth> chain{};
+        std::array<std::uint64_t, kDepth> layouts{};
+        std::array<std::uint64_t, kDepth> transforms{};
+        std::size_t depth = 0;
+        bool rooted = false;  // the top element carries the canvas
+        Rect root;
+        glm::mat3 map{1.0f};
+        Rect own;
+    };
+    [[nodiscard]] bool stillMaps(const CanvasMap& m) const;
+
+    std::uint64_t version_ = Transform::NextVersion();
+    mutable std::unique_ptr<CanvasMap> canvasMap_;
     glm::vec2 anchorMin_{0.5f, 0.5f};
     glm::vec2 anchorMax_{0.5f, 0.5f};
     glm::vec2 pivot_{0.5f, 0.5f};

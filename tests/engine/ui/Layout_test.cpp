@@ -1,6 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <memory>
+
+#include <gtest/gtest.h>
 
 #include "engine/scene/World.h"
 #include "tests/engine/ui/UiScene.h"
@@ -135,6 +136,67 @@ TEST(Layout, DeepTreesCompoundEveryLevel) {
         (void)e->LocalToCanvas(own);
         EXPECT_EQ(own, e->rect());
         ExpectRect(e->screenRect(), x, 1000 - 2 * x - 32 * scale, 64 * scale, 32 * scale);
+    }
+}
+
+// The map to the canvas is kept between questions: after any change to an
+// element on the way up, to the canvas or to the screen, an element reports
+// what a tree built that way from the start reports.
+TEST(Layout, KeptMapsFollowEveryChangeAbove) {
+    struct Tree {
+        UiScene ui{800, 600};
+        Canvas& canvas = ui.MakeCanvas();
+        RectTransform& a = ui.MakeElement(canvas.gameObject(), "A", {10, 20}, {400, 300});
+        RectTransform& b = ui.MakeElement(a.gameObject(), "B", {5, 5}, {200, 100});
+        RectTransform& c = ui.MakeElement(b.gameObject(), "C", {7, 3}, {50, 40});
+    };
+    struct Change {
+        const char* what;
+        void (*apply)(Tree&);
+    };
+    const Change changes[] = {
+        {"a moves",
+         [](Tree& t) {
+             t.a.SetAnchoredPosition({60, 70});
+         }},
+        {"a stretches",
+         [](Tree& t) {
+             t.a.SetAnchors({0, 0}, {1, 1});
+         }},
+        {"b grows",
+         [](Tree& t) {
+             t.b.SetSizeDelta({300, 200});
+         }},
+        {"b pivots",
+         [](Tree& t) {
+             t.b.SetPivot({1, 1});
+         }},
+        {"b turns",
+         [](Tree& t) {
+             t.b.transform().SetLocalEulerAngles({0, 0, 90});
+         }},
+        {"a shrinks",
+         [](Tree& t) {
+             t.a.transform().SetLocalScale({0.5f, 0.5f, 1});
+         }},
+        {"c goes up a level", [](Tree& t) { t.c.transform().SetParent(&t.a.transform(), false); }},
+        {"b gets a canvas", [](Tree& t) { t.b.gameObject().AddComponent<Canvas>(); }},
+        {"the canvas scales", [](Tree& t) { t.canvas.SetConstantScaleFactor(2.0f); }},
+        {"the screen turns", [](Tree& t) { t.ui.screen->SetSize(600, 800); }},
+        {"the same again",
+         [](Tree& t) {
+             t.a.SetAnchoredPosition({10, 20});
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        auto asked = std::make_unique<Tree>();
+        (void)asked->c.screenRect();  // kept from here on
+        change.apply(*asked);
+        auto fresh = std::make_unique<Tree>();
+        change.apply(*fresh);
+        EXPECT_EQ(asked->c.screenRect(), fresh->c.screenRect());
+        EXPECT_EQ(asked->c.localToCanvasMatrix(), fresh->c.localToCanvasMatrix());
     }
 }
 
