@@ -106,8 +106,12 @@ glm::mat3 RectTransform::localToCanvasMatrix() const {
 bool RectTransform::stillMaps(const CanvasMap& m) const {
     const RectTransform* e = this;
     for (std::size_t i = 0; i < m.depth; ++i) {
-        if (e != m.chain[i] || e->version_ != m.layouts[i] ||
-            e->transform().version() != m.transforms[i]) {
+        if (e != m.chain[i]) return false;
+        // A canvas's own element adds only the canvas's rectangle, compared
+        // below: where the canvas stands in the world changes nothing here.
+        const bool root = i + 1 == m.depth && m.rooted;
+        if (!root &&
+            (e->version_ != m.layouts[i] || e->transform().version() != m.transforms[i])) {
             return false;
         }
         const RectTransform* up = e->parentRect();

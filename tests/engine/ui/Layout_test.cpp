@@ -182,6 +182,14 @@ TEST(Layout, KeptMapsFollowEveryChangeAbove) {
         {"c goes up a level", [](Tree& t) { t.c.transform().SetParent(&t.a.transform(), false); }},
         {"b gets a canvas", [](Tree& t) { t.b.gameObject().AddComponent<Canvas>(); }},
         {"the canvas scales", [](Tree& t) { t.canvas.SetConstantScaleFactor(2.0f); }},
+        {"the canvas's object moves",
+         [](Tree& t) {
+             t.canvas.transform().SetLocalPosition({30, 40, 0});
+         }},
+        {"the canvas's element grows",
+         [](Tree& t) {
+             t.canvas.rectTransform()->SetPivot({0, 0});
+         }},
         {"the screen turns", [](Tree& t) { t.ui.screen->SetSize(600, 800); }},
         {"the same again",
          [](Tree& t) {
