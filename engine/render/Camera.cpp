@@ -70,18 +70,24 @@ glm::mat4 Camera::projectionMatrix() const {
     return glm::ortho(-halfW, halfW, -halfH, halfH, near_, far_);
 }
 
-glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
+Camera::Projection Camera::projection() const {
     const Transform& t = transform();
     const glm::quat q = t.rotation();
-    const glm::vec3 d = world - t.position();
-    const float x = glm::dot(d, q * glm::vec3(1, 0, 0));
-    const float y = glm::dot(d, q * glm::vec3(0, 1, 0));
-    const float depth = glm::dot(d, q * glm::vec3(0, 0, 1));
-    const float w = static_cast<float>(pixelWidth());
-    const float h = static_cast<float>(pixelHeight());
-    const float halfH = viewHalfHeight();
-    const float halfW = halfH * w / h;
-    return {(x / halfW * 0.5f + 0.5f) * w, (0.5f - y / halfH * 0.5f) * h, depth};
+    Projection p;
+    p.eye = t.position();
+    p.right = q * glm::vec3(1, 0, 0);
+    p.up = q * glm::vec3(0, 1, 0);
+    p.forward = q * glm::vec3(0, 0, 1);
+    const Screen* screen = world().GetService<Screen>();
+    p.width = static_cast<float>(screen ? screen->width() : Screen::kDefaultWidth);
+    p.height = static_cast<float>(screen ? screen->height() : Screen::kDefaultHeight);
+    p.halfHeight = viewHalfHeight();
+    p.halfWidth = p.halfHeight * p.width / p.height;
+    return p;
+}
+
+glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
+    return projection().WorldToScreenPoint(world);
 }
 
 glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const {

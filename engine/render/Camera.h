@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/geometric.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -22,6 +23,31 @@ namespace engine {
 class Camera : public Component {
 public:
     static constexpr float kMinOrthographicSize = 1e-4f;
+
+    // The camera's placement and the screen's size taken once, for code that
+    // maps many points in a frame: the same figures as WorldToScreenPoint,
+    // without walking the hierarchy and the services for every point. Valid
+    // until the camera moves or the screen changes.
+    struct Projection {
+        glm::vec3 eye{0.0f};
+        glm::vec3 right{1, 0, 0};
+        glm::vec3 up{0, 1, 0};
+        glm::vec3 forward{0, 0, 1};
+        float width = 1.0f;
+        float height = 1.0f;
+        float halfWidth = 1.0f;
+        float halfHeight = 1.0f;
+
+        [[nodiscard]] glm::vec3 WorldToScreenPoint(const glm::vec3& world) const {
+            const glm::vec3 d = world - eye;
+            const float x = glm::dot(d, right);
+            const float y = glm::dot(d, up);
+            const float depth = glm::dot(d, forward);
+            return {(x / halfWidth * 0.5f + 0.5f) * width, (0.5f - y / halfHeight * 0.5f) * height,
+                    depth};
+        }
+    };
+    [[nodiscard]] Projection projection() const;
 
     // Half the view's height, in world units. Values below
     // kMinOrthographicSize, and NaN, are raised to it.

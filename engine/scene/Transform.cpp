@@ -17,6 +17,20 @@ glm::vec3 Transform::localEulerAngles() const {
 
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
     localRotation_ = Mathf::EulerDegrees(degrees);
+    changed();
+}
+
+void Transform::forget() {
+    cachedBelow_ = false;
+    hasWorldPosition_ = false;
+    hasWorldRotation_ = false;
+    for (Transform* child : children_) {
+        if (child->cachedBelow_) child->forget();
+    }
+}
+
+void Transform::kept() const {
+    for (const Transform* t = this; t && !t->cachedBelow_; t = t->parent_) t->cachedBelow_ = true;
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
@@ -26,19 +40,33 @@ glm::mat4 Transform::localToWorldMatrix() const {
 }
 
 glm::vec3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    if (!parent_) return localPosition_;
+    if (!hasWorldPosition_) {
+        worldPosition_ = parent_->TransformPoint(localPosition_);
+        hasWorldPosition_ = true;
+        kept();
+    }
+    return worldPosition_;
 }
 
 void Transform::SetPosition(const glm::vec3& world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+    changed();
 }
 
 glm::quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    if (!parent_) return localRotation_;
+    if (!hasWorldRotation_) {
+        worldRotation_ = parent_->rotation() * localRotation_;
+        hasWorldRotation_ = true;
+        kept();
+    }
+    return worldRotation_;
 }
 
 void Transform::SetRotation(const glm::quat& world) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+    changed();
 }
 
 glm::vec3 Transform::eulerAngles() const {
@@ -77,6 +105,7 @@ void Transform::detachFromParent() {
     auto& siblings = parent_->children_;
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     parent_ = nullptr;
+    changed();
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -89,6 +118,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     detachFromParent();
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    changed();
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
@@ -96,6 +126,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : a; };
         localScale_ = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y),
                        safeDiv(worldScale.z, ps.z)};
+        changed();
     }
     gameObject_->hierarchyActivityChanged(wasActive);
 }

@@ -12,8 +12,10 @@ namespace engine {
 class GameObject;
 
 // Placement of a scene object relative to its parent. The world is y-up with
-// +z as forward. World values are computed from the parent chain on demand;
-// hierarchies are shallow, so nothing is cached.
+// +z as forward. The world position and rotation are worked out from the
+// parent chain when first asked for and kept until this transform or one
+// above it changes: most objects stand still while many things ask where
+// they are.
 class Transform {
 public:
     explicit Transform(GameObject& owner) : gameObject_(&owner) {}
@@ -24,11 +26,20 @@ public:
 
     // Local placement.
     [[nodiscard]] const glm::vec3& localPosition() const { return localPosition_; }
-    void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+    void SetLocalPosition(const glm::vec3& p) {
+        localPosition_ = p;
+        changed();
+    }
     [[nodiscard]] const glm::quat& localRotation() const { return localRotation_; }
-    void SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
+    void SetLocalRotation(const glm::quat& q) {
+        localRotation_ = glm::normalize(q);
+        changed();
+    }
     [[nodiscard]] const glm::vec3& localScale() const { return localScale_; }
-    void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+    void SetLocalScale(const glm::vec3& s) {
+        localScale_ = s;
+        changed();
+    }
     // Degrees, applied z, then x, then y.
     [[nodiscard]] glm::vec3 localEulerAngles() const;
     void SetLocalEulerAngles(const glm::vec3& degrees);
@@ -70,6 +81,14 @@ public:
 private:
     friend class World;
     void detachFromParent();
+    // After a local change: what was kept here and below is stale.
+    void changed() {
+        if (cachedBelow_) forget();
+    }
+    void forget();
+    // A world value was kept here: this and every transform above know that
+    // something at or below them keeps one.
+    void kept() const;
 
     GameObject* gameObject_;
     Transform* parent_ = nullptr;
@@ -77,6 +96,13 @@ private:
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+
+    mutable glm::vec3 worldPosition_{0.0f};
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable bool hasWorldPosition_ = false;
+    mutable bool hasWorldRotation_ = false;
+    // Set while this transform or one below it keeps a world value.
+    mutable bool cachedBelow_ = false;
 };
 
 }  // namespace engine

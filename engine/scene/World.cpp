@@ -58,7 +58,6 @@ GameObject& World::Instantiate(const Template& t, Transform* parent) {
 
 void World::registerComponent(Component& c) {
     c.creationIndex_ = nextCreationIndex_++;
-    updating_.push_back(&c);
     if (constructionDepth_ > 0) {
         c.inBatch_ = true;
         constructed_.push_back(&c);
@@ -252,6 +251,16 @@ void World::StartPending() {
         }
         c->started_ = true;
         any = true;
+        // Only started components update: the many on objects that stay
+        // inactive (closed panels, hidden popups) cost the update step nothing.
+        if (updating_.empty() || updating_.back()->creationIndex_ < c->creationIndex_) {
+            updating_.push_back(c);
+        } else {
+            const auto at = std::upper_bound(
+                updating_.begin(), updating_.end(), c->creationIndex_,
+                [](std::uint64_t index, const Component* p) { return index < p->creationIndex_; });
+            updating_.insert(at, c);
+        }
         c->Start();
     }
     if (any) std::erase_if(pendingStart_, [](const Component* c) { return c->started_; });

@@ -97,8 +97,8 @@ private:
     SceneManager scenes_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
-    // Components that may update, in creation order; those without an Update
-    // override drop out after their first call.
+    // Started components that may update, in creation order; those without
+    // an Update override drop out after their first call.
     std::vector<Component*> updating_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> constructed_;  // created inside a construction batch

@@ -77,15 +77,29 @@ Rect Canvas::rootRect() const {
 }
 
 glm::vec2 Canvas::CanvasToScreen(const glm::vec2& p) const {
+    glm::vec2 point = p;
+    CanvasToScreen(std::span<glm::vec2>(&point, 1));
+    return point;
+}
+
+void Canvas::CanvasToScreen(std::span<glm::vec2> points) const {
     if (renderMode_ == RenderMode::ScreenSpace) {
-        const Rect root = rootRect();
+        const glm::vec2 min = rootRect().min();
         const float scale = scaleFactor();
-        const glm::vec2 fromBottomLeft = p - root.min();
-        return {fromBottomLeft.x * scale, screenSize().y - fromBottomLeft.y * scale};
+        const float height = screenSize().y;
+        for (glm::vec2& p : points) {
+            const glm::vec2 fromBottomLeft = p - min;
+            p = {fromBottomLeft.x * scale, height - fromBottomLeft.y * scale};
+        }
+        return;
     }
     const Camera* cam = eventCamera();
-    if (!cam) return glm::vec2(0.0f);
-    return glm::vec2(cam->WorldToScreenPoint(CanvasToWorld(p)));
+    if (!cam) {
+        for (glm::vec2& p : points) p = glm::vec2(0.0f);
+        return;
+    }
+    const Camera::Projection view = cam->projection();
+    for (glm::vec2& p : points) p = glm::vec2(view.WorldToScreenPoint(CanvasToWorld(p)));
 }
 
 glm::vec3 Canvas::CanvasToWorld(const glm::vec2& p) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -78,6 +80,9 @@ public:
     // Canvas space to screen pixels (top-left origin, y down). For world
     // space through the event camera; (0, 0) without one.
     [[nodiscard]] glm::vec2 CanvasToScreen(const glm::vec2& canvasPoint) const;
+    // The same for many points at once, in place: the screen, the scale and
+    // the camera are looked up once.
+    void CanvasToScreen(std::span<glm::vec2> points) const;
     // Canvas space to world space: the plane point of a world-space canvas,
     // or (x, y, 0) in canvas units for a screen-space one.
     [[nodiscard]] glm::vec3 CanvasToWorld(const glm::vec2& canvasPoint) const;

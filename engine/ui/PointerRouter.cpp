@@ -57,6 +57,8 @@ bool PointerRouter::IsReachable(const Button& button, glm::vec2* at) const {
     if (!rt) return false;
     const Canvas* canvas = rt->canvas();
     if (!canvas || !canvas->isActiveAndEnabled()) return false;
+    // Where it is on screen may wait for this.
+    beforeHitTest_.Raise();
     const glm::vec2 centre = rt->LocalToScreenPoint(rt->rect().center());
     const Rect screen{0.0f, 0.0f, canvas->screenSize().x, canvas->screenSize().y};
     if (!screen.Contains(centre)) return false;
@@ -90,6 +92,7 @@ Button* PointerRouter::buttonFor(RectTransform* element) {
 }
 
 RectTransform* PointerRouter::raycastElement(const glm::vec2& screen) const {
+    beforeHitTest_.Raise();
     const auto* registry = world_->GetService<CanvasRegistry>();
     if (!registry) return nullptr;
     scratch_ = registry->canvases();

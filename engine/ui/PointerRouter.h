@@ -6,6 +6,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/core/Event.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Rect.h"
 
@@ -71,6 +72,11 @@ public:
     void SetDeliveryObserver(DeliveryObserver observer) { observer_ = std::move(observer); }
     [[nodiscard]] std::size_t pendingEvents() const { return queue_.size(); }
 
+    // Raised before every hit test (a delivered event, Press, IsReachable,
+    // Raycast, ButtonAt): whoever puts elements in place only when they may
+    // be hit does it here.
+    [[nodiscard]] Event<>& beforeHitTest() { return beforeHitTest_; }
+
     // The topmost raycast target under a screen point, or none.
     [[nodiscard]] GameObject* Raycast(const glm::vec2& screen) const;
     // The button a tap at a screen point would press, or none.
@@ -95,6 +101,7 @@ private:
     void deliver(const QueuedEvent& e);
 
     World* world_;
+    mutable Event<> beforeHitTest_;
     std::vector<QueuedEvent> queue_;
     DeliveryObserver observer_;
     std::vector<PointerState> pointers_;

@@ -99,10 +99,42 @@ bool RectTransform::ParentToLocal(const Rect& parent, const glm::vec2& p, glm::v
 }
 
 glm::mat3 RectTransform::localToCanvasMatrix() const {
-    if (ownCanvas()) return glm::mat3(1.0f);
-    const RectTransform* parent = parentRect();
-    if (!parent) return LocalToParent(Rect{});
-    return parent->localToCanvasMatrix() * LocalToParent(parent->rect());
+    Rect own;
+    return LocalToCanvas(own);
+}
+
+glm::mat3 RectTransform::LocalToCanvas(Rect& ownRect) const {
+    // Each element's rectangle and map depend on its parent's: walk up to
+    // the root once, then down, rather than once a level.
+    constexpr std::size_t kDepth = 32;
+    std::array<const RectTransform*, kDepth> chain{};
+    std::size_t depth = 0;
+    const RectTransform* top = this;
+    for (;;) {
+        chain[depth++] = top;
+        const RectTransform* up = top->parentRect();
+        if (!up || depth == kDepth) break;
+        top = up;
+    }
+    glm::mat3 m(1.0f);
+    Rect r;
+    if (const RectTransform* up = top->parentRect()) {
+        // Deeper than any layout here: the rest of the way up one level at a time.
+        r = up->rect();
+        m = up->localToCanvasMatrix() * top->LocalToParent(r);
+        r = top->RectIn(r);
+    } else if (const Canvas* c = top->ownCanvas()) {
+        r = c->rootRect();
+    } else {
+        m = top->LocalToParent(Rect{});
+        r = top->RectIn(Rect{});
+    }
+    for (std::size_t i = depth - 1; i-- > 0;) {
+        m = m * chain[i]->LocalToParent(r);
+        r = chain[i]->RectIn(r);
+    }
+    ownRect = r;
+    return m;
 }
 
 glm::vec2 RectTransform::LocalToScreenPoint(const glm::vec2& local) const {
@@ -116,13 +148,12 @@ std::array<glm::vec2, 4> RectTransform::GetScreenCorners() const {
     std::array<glm::vec2, 4> out{};
     const Canvas* c = canvas();
     if (!c) return out;
-    const glm::mat3 m = localToCanvasMatrix();
-    const Rect r = rect();
+    Rect r;
+    const glm::mat3 m = LocalToCanvas(r);
     const glm::vec2 local[4] = {
         {r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
-    for (int i = 0; i < 4; ++i) {
-        out[i] = c->CanvasToScreen(glm::vec2(m * glm::vec3(local[i], 1.0f)));
-    }
+    for (int i = 0; i < 4; ++i) out[i] = glm::vec2(m * glm::vec3(local[i], 1.0f));
+    c->CanvasToScreen(out);
     return out;
 }
 

@@ -78,6 +78,8 @@ public:
 
     // From this element's space to its canvas root's space.
     [[nodiscard]] glm::mat3 localToCanvasMatrix() const;
+    // The same, and rect() with it, from one walk up the tree.
+    [[nodiscard]] glm::mat3 LocalToCanvas(Rect& ownRect) const;
     // A point of this element's space in screen pixels (top-left origin, y
     // down); (0, 0) without a canvas.
     [[nodiscard]] glm::vec2 LocalToScreenPoint(const glm::vec2& local) const;

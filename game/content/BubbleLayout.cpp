@@ -12,6 +12,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "engine/ui/PointerRouter.h"
 #include "engine/ui/RectTransform.h"
 #include "game/content/BubbleTemplate.h"
 #include "game/content/ScreenBillboard.h"
@@ -80,26 +81,12 @@ engine::RectTransform* PopupsOf(const ScreenBillboard& bubble) {
     return t ? t->gameObject().GetComponent<engine::RectTransform>() : nullptr;
 }
 
-// Where the popups shown now show, in canvas units, over the whole rise of each.
-Rect PopupRoom(const engine::RectTransform& popups) {
-    Rect room;
-    const glm::mat3 toCanvas = popups.localToCanvasMatrix();
-    for (const engine::Transform* child : popups.transform().children()) {
-        const engine::GameObject& go = child->gameObject();
-        if (!go.activeSelf()) continue;
-        const auto* rt = go.GetComponent<engine::RectTransform>();
-        if (!rt) continue;
-        const glm::mat3 m = toCanvas * rt->LocalToParent(popups.rect());
-        const Rect now = InCanvas(m, rt->rect());
-        room = Union(room, now);
-        if (const auto* rise = go.GetComponent<Utils::UI::AnchoredPositionTweener>()) {
-            for (const glm::vec3& at : {rise->initialPosition, rise->finalPosition}) {
-                const glm::vec2 shift = glm::vec2(at) - rt->anchoredPosition();
-                room = Union(room, Rect{now.x + shift.x, now.y + shift.y, now.width, now.height});
-            }
-        }
-    }
-    return room;
+// The popups' layer where it stands unmoved and at full size, to be
+// measured: one hidden last frame for want of room would measure as nothing
+// and so always seem to fit.
+void ResetPopups(engine::RectTransform& popups) {
+    popups.SetAnchoredPosition({0.0f, 0.0f});
+    popups.transform().SetLocalScale(glm::vec3(1.0f));
 }
 
 bool AnyChildActive(const engine::RectTransform& rt) {
@@ -110,28 +97,76 @@ bool AnyChildActive(const engine::RectTransform& rt) {
 
 }  // namespace
 
+Rect BubbleLayout::PopupRoom(Entry& e) {
+    const engine::RectTransform& popups = *e.popups;
+    const auto& children = popups.transform().children();
+    if (children.size() != e.popupChildren) {
+        e.popupParts.clear();
+        for (const engine::Transform* child : children) {
+            engine::GameObject& go = child->gameObject();
+            if (auto* rt = go.GetComponent<engine::RectTransform>()) {
+                e.popupParts.push_back({rt, go.GetComponent<Utils::UI::AnchoredPositionTweener>()});
+            }
+        }
+        e.popupChildren = children.size();
+    }
+    Rect room;
+    Rect parent;
+    const glm::mat3 toCanvas = popups.LocalToCanvas(parent);
+    for (const Entry::Popup& part : e.popupParts) {
+        const engine::RectTransform* rt = part.rect.get();
+        if (!rt || !rt->gameObject().activeSelf()) continue;
+        const glm::mat3 m = toCanvas * rt->LocalToParent(parent);
+        // Its parent is the popups, whose rectangle is at hand.
+        const Rect now = InCanvas(m, rt->RectIn(parent));
+        room = Union(room, now);
+        if (const auto* rise = part.rise.get()) {
+            for (const glm::vec3& at : {rise->initialPosition, rise->finalPosition}) {
+                const glm::vec2 shift = glm::vec2(at) - rt->anchoredPosition();
+                room = Union(room, Rect{now.x + shift.x, now.y + shift.y, now.width, now.height});
+            }
+        }
+    }
+    return room;
+}
+
 bool BubbleLayout::FindSpot(const Rect& wanted, const Rect& bounds,
                             const std::vector<Rect>& blockers, Rect& spot, std::size_t tries) {
+    Candidates scratch;
+    return FindSpot(wanted, bounds, blockers, spot, tries, scratch, nullptr);
+}
+
+bool BubbleLayout::FindSpot(const Rect& wanted, const Rect& bounds,
+                            const std::vector<Rect>& blockers, Rect& spot, std::size_t tries,
+                            Candidates& candidates, Searched* searched) {
     const Rect base = ClampInto(wanted, bounds);
+    if (searched) *searched = {base.min(), {base.xMax(), base.yMax()}};
+    auto look = [searched](const Rect& r) {
+        if (!searched) return;
+        searched->lo = glm::min(searched->lo, r.min());
+        searched->hi = glm::max(searched->hi, glm::vec2(r.xMax(), r.yMax()));
+    };
     if (Free(base, bounds, blockers)) {
         spot = base;
         return true;
     }
     // Beside, above, below or diagonally off each blocker, nearest first.
-    std::vector<std::pair<float, Rect>> candidates;
-    candidates.reserve(blockers.size() * 8);
+    candidates.clear();
     const float g = kGapPixels;
     // Only blockers near it offer places worth trying; farther ones would
     // move it further than a smaller size would.
     const float reach = 2.0f * std::max(base.width, base.height);
     const Rect near{base.x - reach, base.y - reach, base.width + 2.0f * reach,
                     base.height + 2.0f * reach};
+    look(near);
     for (const Rect& b : blockers) {
         if (!Overlaps(b, near)) continue;
         const float xs[] = {b.xMax() + g, b.xMin() - g - base.width};
         const float ys[] = {b.yMax() + g, b.yMin() - g - base.height};
         auto add = [&](float x, float y) {
             const Rect r = ClampInto(Rect{x, y, base.width, base.height}, bounds);
+            // Pushed back onto its own blocker by the screen's edge: never free.
+            if (Overlaps(r, b)) return;
             const glm::vec2 d = r.min() - base.min();
             candidates.emplace_back(d.x * d.x + d.y * d.y, r);
         };
@@ -148,6 +183,24 @@ bool BubbleLayout::FindSpot(const Rect& wanted, const Rect& bounds,
         if (a.second.x != b.second.x) return a.second.x < b.second.x;
         return a.second.y < b.second.y;
     };
+    if (tries >= candidates.size()) {
+        // Every place may be tried: the nearest free one, in one pass that
+        // only checks the places nearer than the best found so far.
+        const std::pair<float, Rect>* best = nullptr;
+        for (const auto& c : candidates) {
+            if (best && !nearer(c, *best)) continue;
+            if (Free(c.second, bounds, blockers)) best = &c;
+        }
+        // What decided it: the places as near as the one taken (or all).
+        if (searched) {
+            for (const auto& c : candidates) {
+                if (!best || !nearer(*best, c)) look(c.second);
+            }
+        }
+        if (best) spot = best->second;
+        return best != nullptr;
+    }
+    for (const auto& c : candidates) look(c.second);
     // A heap gives them nearest first, paying only for those looked at.
     auto farther = [&nearer](const auto& x, const auto& y) { return nearer(y, x); };
     std::make_heap(candidates.begin(), candidates.end(), farther);
@@ -242,7 +295,16 @@ void BubbleLayout::Add(ScreenBillboard& bubble) {
 }
 
 void BubbleLayout::Start() {
-    StartRoutine(LayoutEveryFrame());
+    laysOut_ = static_cast<bool>(StartRoutine(LayoutEveryFrame()));
+    if (auto* router = world().GetService<engine::PointerRouter>()) {
+        router->beforeHitTest().Add(*this, [this] { settle(); });
+        settles_ = true;
+    }
+}
+
+void BubbleLayout::OnDisable() {
+    // Deactivated, its routine has ended and is not started again.
+    if (!gameObject().activeInHierarchy()) laysOut_ = false;
 }
 
 engine::Routine BubbleLayout::LayoutEveryFrame() {
@@ -255,37 +317,40 @@ engine::Routine BubbleLayout::LayoutEveryFrame() {
 }
 
 void BubbleLayout::Layout() {
+    deferred_.clear();
     std::erase_if(bubbles_, [](const Entry& e) { return !e.bubble; });
     const engine::Camera* camera = nullptr;
     for (const Entry& e : bubbles_) {
         if ((camera = e.bubble->camera())) break;
     }
-    if (!camera || camera->viewHalfHeight() <= 0.0f) return;
-    const float width = static_cast<float>(camera->pixelWidth());
-    const float height = static_cast<float>(camera->pixelHeight());
-    const float pixelsPerWorld = height / (2.0f * camera->viewHalfHeight());
-    const float unit = ScreenBillboard::ScaleFor(*camera) * pixelsPerWorld;
+    if (!camera) return;
+    const engine::Camera::Projection view = camera->projection();
+    if (view.halfHeight <= 0.0f) return;
+    const float width = view.width;
+    const float height = view.height;
+    const float pixelsPerWorld = height / (2.0f * view.halfHeight);
+    const float cameraScale = ScreenBillboard::ScaleFor(*camera);
+    const float unit = cameraScale * pixelsPerWorld;
     const glm::quat facing = camera->transform().rotation();
     const double now = world().clock().time();
     const std::uint64_t frame = world().clock().frameCount();
     const Rect bounds{kGapPixels, kGapPixels, width - 2.0f * kGapPixels,
                       height - 2.0f * kGapPixels};
 
-    std::vector<Rect> blocked;
+    // The frame's lists reuse last frame's memory.
+    std::vector<Rect>& blocked = blocked_;
+    blocked.clear();
     for (const auto& ref : obstacles) {
         const engine::RectTransform* rt = ref.get();
         if (rt && rt->gameObject().activeInHierarchy()) blocked.push_back(rt->screenRect());
     }
 
-    struct Laid {
-        Entry* entry;
-        engine::RectTransform* popups;
-        glm::vec2 origin;
-        Rect footprint;  // pixels at zoom 1, from the origin
-    };
-    std::vector<Laid> panels;
-    std::vector<Laid> popupsOnly;
-    std::vector<Entry*> idle;  // only their mood shows
+    std::vector<Laid>& panels = panels_;
+    std::vector<Laid>& popupsOnly = popupsOnly_;
+    std::vector<Entry*>& idle = idle_;  // only their mood shows
+    panels.clear();
+    popupsOnly.clear();
+    idle.clear();
     for (Entry& e : bubbles_) {
         ScreenBillboard& bubble = *e.bubble;
         if (!bubble.gameObject().activeInHierarchy()) continue;
@@ -301,16 +366,18 @@ void BubbleLayout::Layout() {
         const engine::GameObject* panel = ui ? ui->activeObject() : nullptr;
         const bool popupsShown = popups && AnyChildActive(*popups);
         if (popupsShown) e.popupUntil = now + kPopupRoomSeconds;
-        const glm::vec3 origin = camera->WorldToScreenPoint(bubble.spot());
+        const glm::vec3 origin = view.WorldToScreenPoint(bubble.spot());
         const auto* panelRect = panel ? panel->GetComponent<engine::RectTransform>() : nullptr;
         if (panelRect) {
             if (e.panelSince == 0) e.panelSince = frame;
-            const Rect own = InCanvas(panelRect->localToCanvasMatrix(), panelRect->rect());
+            Rect panelLocal;
+            const glm::mat3 panelToCanvas = panelRect->LocalToCanvas(panelLocal);
+            const Rect own = InCanvas(panelToCanvas, panelLocal);
             Rect footprint = own;
             if (popups) {
                 // The popups stand on the panel, never over it.
-                popups->SetAnchoredPosition({0.0f, 0.0f});
-                if (popupsShown) e.popupRoom = PopupRoom(*popups);
+                ResetPopups(*popups);
+                if (popupsShown) e.popupRoom = PopupRoom(e);
                 const Rect& room = e.popupRoom;
                 const float lift = std::max(0.0f, own.yMax() + kPopupLift - room.y);
                 popups->SetAnchoredPosition({0.0f, lift});
@@ -328,30 +395,36 @@ void BubbleLayout::Layout() {
             if (popups) popups->SetAnchoredPosition({0.0f, 0.0f});
             continue;
         }
-        popups->SetAnchoredPosition({0.0f, 0.0f});
+        ResetPopups(*popups);
         if (popupsShown) {
-            popupsOnly.push_back(
-                {&e, popups, glm::vec2(origin), ToPixels(PopupRoom(*popups), unit)});
+            popupsOnly.push_back({&e, popups, glm::vec2(origin), ToPixels(PopupRoom(e), unit)});
         }
     }
     // Older panels keep their places; a new one finds room around them.
-    std::stable_sort(panels.begin(), panels.end(), [](const Laid& a, const Laid& b) {
-        return a.entry->panelSince < b.entry->panelSince;
-    });
+    // A stable insertion sort: a handful of panels, and no buffer to allocate.
+    for (std::size_t i = 1; i < panels.size(); ++i) {
+        for (std::size_t j = i;
+             j > 0 && panels[j].entry->panelSince < panels[j - 1].entry->panelSince; --j) {
+            std::swap(panels[j], panels[j - 1]);
+        }
+    }
 
-    std::vector<Item> items;
-    items.reserve(panels.size());
+    std::vector<Item>& items = items_;
+    items.clear();
     for (const Laid& l : panels) items.push_back({l.origin, l.footprint});
     // Bubbles keep the places they were given while they stay clear: only
     // new panels look for room among them, and all are laid out afresh
     // when that fails or every so often (so they drift back over their
     // employees and grow back when the crowd thins).
-    std::vector<glm::vec2> offsets(items.size());
+    std::vector<glm::vec2>& offsets = offsets_;
+    offsets.assign(items.size(), glm::vec2(0.0f));
     bool keep =
         frame % kSolveEveryFrames != 0 && blocked == lastObstacles_ && bounds == lastBounds_;
     const float kept = lastResult_.zoom;
-    std::vector<Rect> rects = blocked;
-    std::vector<std::size_t> fresh;
+    std::vector<Rect>& rects = rects_;
+    rects.assign(blocked.begin(), blocked.end());
+    std::vector<std::size_t>& fresh = fresh_;
+    fresh.clear();
     for (std::size_t i = 0; keep && i < panels.size(); ++i) {
         const Entry& e = *panels[i].entry;
         if (!e.placed) {
@@ -376,7 +449,8 @@ void BubbleLayout::Layout() {
         const Rect wanted{items[i].origin.x + f.x * kept, items[i].origin.y + f.y * kept,
                           f.width * kept, f.height * kept};
         Rect spot;
-        if (!FindSpot(wanted, bounds, rects, spot, lastResult_.fits ? SIZE_MAX : 24)) {
+        if (!FindSpot(wanted, bounds, rects, spot, lastResult_.fits ? SIZE_MAX : 24, candidates_,
+                      nullptr)) {
             if (lastResult_.fits) {
                 keep = false;
                 break;
@@ -387,7 +461,7 @@ void BubbleLayout::Layout() {
         offsets[i] = spot.min() - wanted.min();
     }
     if (keep) {
-        lastResult_.offsets = std::move(offsets);
+        lastResult_.offsets.swap(offsets);
     } else {
         lastResult_ = Solve(items, bounds, blocked, lastResult_.zoomIndex);
         lastObstacles_ = blocked;
@@ -401,24 +475,11 @@ void BubbleLayout::Layout() {
     const Result& result = lastResult_;
     const float zoom = result.zoom;
 
-    auto placeAt = [&](Entry& e, float z, glm::vec2 offset) {
-        ScreenBillboard& bubble = *e.bubble;
-        bubble.zoom = z;
-        // Screen y grows down, the camera's up grows up.
-        const glm::vec3 nudge = (facing * glm::vec3(offset.x, -offset.y, 0.0f)) / pixelsPerWorld;
-        bubble.Place(bubble.spot() + nudge);
-        // The mood mark stays over the head, at its own size, wherever the bubble goes.
-        if (engine::RectTransform* rt = e.mood.get()) {
-            const float u = unit * z;
-            rt->SetAnchoredPosition(
-                {BubbleTemplate::kMoodX - offset.x / u, BubbleTemplate::kMoodY + offset.y / u});
-            rt->transform().SetLocalScale(glm::vec3(1.0f / z, 1.0f / z, 1.0f));
-        }
-    };
-    auto place = [&](const Laid& l, glm::vec2 offset) { placeAt(*l.entry, zoom, offset); };
-    std::vector<Rect> taken = blocked;
+    frame_ = {facing, pixelsPerWorld, cameraScale, unit, zoom, bounds};
+    std::vector<Rect>& taken = taken_;
+    taken.assign(blocked.begin(), blocked.end());
     for (std::size_t i = 0; i < panels.size(); ++i) {
-        place(panels[i], result.offsets[i]);
+        placeAt(*panels[i].entry, panels[i].entry->bubble->spot(), zoom, result.offsets[i]);
         const Rect& f = panels[i].footprint;
         const glm::vec2 at = panels[i].origin + f.min() * zoom + result.offsets[i];
         taken.push_back(Rect{at.x, at.y, f.width * zoom, f.height * zoom});
@@ -426,19 +487,84 @@ void BubbleLayout::Layout() {
             popups->transform().SetLocalScale(glm::vec3(1.0f));
         }
     }
-    // Money changes and faces of the others may overlap each other, never a
-    // panel or the HUD; one with no room near its employee waits unseen.
+    // Unseen, where only popups show nothing can be hit: such a bubble is
+    // put over its employee now and moved clear only if a hit test comes
+    // before the next layout, with what this frame would have used.
+    const bool defer = !world().presented() && settles_;
     for (const Laid& l : popupsOnly) {
         const Rect& f = l.footprint;
         const Rect wanted{l.origin.x + f.x * zoom, l.origin.y + f.y * zoom, f.width * zoom,
                           f.height * zoom};
-        Rect spot;
-        const bool room = FindSpot(wanted, bounds, taken, spot);
-        l.popups->transform().SetLocalScale(
-            glm::vec3(room ? 1.0f : 0.0f, room ? 1.0f : 0.0f, 1.0f));
-        place(l, room ? spot.min() - wanted.min() : glm::vec2(0.0f));
+        ScreenBillboard& bubble = *l.entry->bubble;
+        if (defer) {
+            bubble.zoom = zoom;
+            bubble.Place(bubble.spot(), cameraScale);
+            deferred_.push_back({static_cast<std::size_t>(l.entry - bubbles_.data()), wanted,
+                                 bubble.spot(), bubble.transform().position()});
+            continue;
+        }
+        placePopups(*l.entry, wanted, bubble.spot());
     }
-    for (Entry* e : idle) placeAt(*e, 1.0f, glm::vec2(0.0f));
+    for (Entry* e : idle) placeAt(*e, e->bubble->spot(), 1.0f, glm::vec2(0.0f));
+}
+
+void BubbleLayout::placeAt(Entry& e, const glm::vec3& spot, float z, glm::vec2 offset) {
+    ScreenBillboard& bubble = *e.bubble;
+    bubble.zoom = z;
+    // Screen y grows down, the camera's up grows up.
+    const glm::vec3 nudge =
+        (frame_.facing * glm::vec3(offset.x, -offset.y, 0.0f)) / frame_.pixelsPerWorld;
+    bubble.Place(spot + nudge, frame_.cameraScale);
+    // The mood mark stays over the head, at its own size, wherever the bubble goes.
+    if (engine::RectTransform* rt = e.mood.get()) {
+        const float u = frame_.unit * z;
+        rt->SetAnchoredPosition(
+            {BubbleTemplate::kMoodX - offset.x / u, BubbleTemplate::kMoodY + offset.y / u});
+        rt->transform().SetLocalScale(glm::vec3(1.0f / z, 1.0f / z, 1.0f));
+    }
+}
+
+void BubbleLayout::placePopups(Entry& e, const Rect& wanted, const glm::vec3& spot) {
+    // Money changes and faces of the others may overlap each other, never a
+    // panel or the HUD; one with no room near its employee waits unseen.
+    // A working employee's popups come up at the same place many frames
+    // running: search again only when something the last search looked at
+    // has changed.
+    const Rect& bounds = frame_.bounds;
+    bool known = e.spotKnown && e.spotWanted == wanted && e.spotBounds == bounds;
+    if (known) {
+        nearby_.clear();
+        for (const Rect& b : taken_) {
+            if (e.spotSearched.Touches(b)) nearby_.push_back(b);
+        }
+        known = nearby_ == e.spotBlockers;
+    }
+    if (!known) {
+        e.spotFound =
+            FindSpot(wanted, bounds, taken_, e.spot, SIZE_MAX, candidates_, &e.spotSearched);
+        e.spotWanted = wanted;
+        e.spotBounds = bounds;
+        e.spotBlockers.clear();
+        for (const Rect& b : taken_) {
+            if (e.spotSearched.Touches(b)) e.spotBlockers.push_back(b);
+        }
+        e.spotKnown = true;
+    }
+    ++popupPlacements_;
+    const bool room = e.spotFound;
+    e.popups->transform().SetLocalScale(glm::vec3(room ? 1.0f : 0.0f, room ? 1.0f : 0.0f, 1.0f));
+    placeAt(e, spot, frame_.zoom, room ? e.spot.min() - wanted.min() : glm::vec2(0.0f));
+}
+
+void BubbleLayout::settle() {
+    for (const Deferred& d : deferred_) {
+        if (d.index >= bubbles_.size()) continue;
+        Entry& e = bubbles_[d.index];
+        // Moved since (by its employee): the placement would be gone by now.
+        if (!e.bubble || !e.popups || e.bubble->transform().position() != d.placed) continue;
+        placePopups(e, d.wanted, d.spot);
+    }
+    deferred_.clear();
 }
 
 }  // namespace game

@@ -2,9 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
@@ -19,6 +22,9 @@ namespace game {
 
 class EmployeeUIController;
 class ScreenBillboard;
+namespace Utils::UI {
+class AnchoredPositionTweener;
+}
 
 // Lays the employees' bubbles out on the screen once a frame, after every
 // bubble has followed its employee and before the frame is drawn: no two
@@ -68,11 +74,34 @@ public:
     std::vector<engine::Ref<engine::RectTransform>> obstacles;
 
     void Add(ScreenBillboard& bubble);
+    // True while the bubbles signed in are placed at the end of every frame's
+    // updates, so whatever a bubble would do to its own placement is undone.
+    [[nodiscard]] bool placesBubbles() const { return laysOut_; }
+    // Popup placements worked out so far (each frame's, when seen; only
+    // those a hit test needed, unseen).
+    [[nodiscard]] std::uint64_t popupPlacements() const { return popupPlacements_; }
 
 protected:
     void Start() override;
+    void OnDisable() override;
 
 private:
+    // The places tried, nearest first; kept between calls so a frame's
+    // searches allocate nothing.
+    using Candidates = std::vector<std::pair<float, engine::Rect>>;
+    // The box holding every place a search looked at: blockers outside it
+    // could not have changed its answer.
+    struct Searched {
+        glm::vec2 lo{0.0f};
+        glm::vec2 hi{0.0f};
+        [[nodiscard]] bool Touches(const engine::Rect& r) const {
+            return r.x < hi.x && lo.x < r.xMax() && r.y < hi.y && lo.y < r.yMax();
+        }
+    };
+    static bool FindSpot(const engine::Rect& wanted, const engine::Rect& bounds,
+                         const std::vector<engine::Rect>& blockers, engine::Rect& spot,
+                         std::size_t tries, Candidates& scratch, Searched* searched);
+
     struct Entry {
         engine::Ref<ScreenBillboard> bubble;
         std::uint64_t panelSince = 0;  // frame its panel was first seen, 0: none
@@ -85,16 +114,80 @@ private:
         engine::Ref<EmployeeUIController> ui;
         engine::Ref<engine::RectTransform> popups;
         engine::Ref<engine::RectTransform> mood;
+        // The popups' children that are laid out, with the rise of each.
+        struct Popup {
+            engine::Ref<engine::RectTransform> rect;
+            engine::Ref<Utils::UI::AnchoredPositionTweener> rise;
+        };
+        std::vector<Popup> popupParts;
+        std::size_t popupChildren = 0;  // children of the popups when they were found
         bool partsFound = false;
+        // Where its popups went when only they showed, and what that search
+        // depended on: the same answer while none of it has changed.
+        bool spotKnown = false;
+        engine::Rect spotWanted;
+        engine::Rect spotBounds;
+        Searched spotSearched;
+        std::vector<engine::Rect> spotBlockers;
+        engine::Rect spot;
+        bool spotFound = false;
     };
 
+    // Where the popups shown now show, in canvas units, over the whole rise of each.
+    static engine::Rect PopupRoom(Entry& e);
+
     engine::Routine LayoutEveryFrame();
+    bool laysOut_ = false;
     void Layout();
+    void placeAt(Entry& e, const glm::vec3& spot, float z, glm::vec2 offset);
+    void placePopups(Entry& e, const engine::Rect& wanted, const glm::vec3& spot);
+    // Before a hit test: the placements left for later are made.
+    void settle();
 
     std::vector<Entry> bubbles_;
     // Frames between two layouts from scratch while the bubbles stay clear.
     static constexpr std::uint64_t kSolveEveryFrames = 30;
 
+    Candidates candidates_;
+    std::vector<engine::Rect> nearby_;
+
+    // A bubble being laid out this frame.
+    struct Laid {
+        Entry* entry;
+        engine::RectTransform* popups;
+        glm::vec2 origin;
+        engine::Rect footprint;  // pixels at zoom 1, from the origin
+    };
+    std::vector<engine::Rect> blocked_;
+    std::vector<Laid> panels_;
+    std::vector<Laid> popupsOnly_;
+    std::vector<Entry*> idle_;
+    std::vector<Item> items_;
+    std::vector<glm::vec2> offsets_;
+    std::vector<engine::Rect> rects_;
+    std::vector<std::size_t> fresh_;
+    std::vector<engine::Rect> taken_;
+
+    // What this frame's placements go by.
+    struct Frame {
+        glm::quat facing{1.0f, 0.0f, 0.0f, 0.0f};
+        float pixelsPerWorld = 1.0f;
+        float cameraScale = 1.0f;
+        float unit = 1.0f;
+        float zoom = 1.0f;
+        engine::Rect bounds;
+    };
+    Frame frame_;
+    // Popups-only bubbles whose placement waits for a hit test.
+    struct Deferred {
+        std::size_t index;  // into bubbles_
+        engine::Rect wanted;
+        glm::vec3 spot;
+        glm::vec3 placed;  // where it was put meanwhile
+    };
+    std::vector<Deferred> deferred_;
+    bool settles_ = false;  // a pointer router asks before it hit-tests
+    std::uint64_t popupPlacements_ = 0;
     std::vector<engine::Rect> lastObstacles_;
     engine::Rect lastBounds_;
     Result lastResult_;

@@ -29,7 +29,10 @@ void ScreenBillboard::Awake() {
     if (engine::GameObject* go = world().FindWithTag(NullifyRotation::kCameraTag)) {
         camera_ = go->GetComponent<engine::Camera>();
     }
-    if (BubbleLayout* layout = world().FindObjectOfType<BubbleLayout>()) layout->Add(*this);
+    if (BubbleLayout* layout = world().FindObjectOfType<BubbleLayout>()) {
+        layout->Add(*this);
+        layout_ = layout;
+    }
 }
 
 void ScreenBillboard::Update() {
@@ -39,9 +42,17 @@ void ScreenBillboard::Update() {
     // Moved since the last placement: that is the new point to follow.
     if (!hasPlaced_ || t.position() != placed_) followed_ = t.position();
 
-    const float scale = ScaleFor(*camera) * std::clamp(zoom, 0.1f, 1.0f);
     const glm::quat facing = camera->transform().rotation();
-    t.SetRotation(facing);
+    // The camera seldom turns; the same turn again would give the same rotation.
+    if (t.parent() || facing != facing_ || t.localRotation() != faced_) {
+        t.SetRotation(facing);
+        facing_ = facing;
+        faced_ = t.localRotation();
+    }
+    // The layout sizes and places the bubble after every update; doing it
+    // here too would be undone before anyone saw it.
+    if (const BubbleLayout* layout = layout_.get(); layout && layout->placesBubbles()) return;
+    const float scale = ScaleFor(*camera) * std::clamp(zoom, 0.1f, 1.0f);
     t.SetLocalScale(glm::vec3(scale));
 
     const glm::vec3 spot = followed_ + offset;
@@ -76,8 +87,16 @@ void ScreenBillboard::Update() {
 
 void ScreenBillboard::Place(const glm::vec3& position) {
     if (const engine::Camera* camera = camera_.get()) {
-        transform().SetLocalScale(glm::vec3(ScaleFor(*camera) * std::clamp(zoom, 0.1f, 1.0f)));
+        Place(position, ScaleFor(*camera));
+        return;
     }
+    placed_ = position;
+    hasPlaced_ = true;
+    transform().SetPosition(placed_);
+}
+
+void ScreenBillboard::Place(const glm::vec3& position, float cameraScale) {
+    transform().SetLocalScale(glm::vec3(cameraScale * std::clamp(zoom, 0.1f, 1.0f)));
     placed_ = position;
     hasPlaced_ = true;
     transform().SetPosition(placed_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/scene/Component.h"
@@ -11,6 +12,8 @@ class RectTransform;
 }  // namespace engine
 
 namespace game {
+
+class BubbleLayout;
 
 // Shows a world-space canvas (an employee's bubble) the way the screen
 // canvases are shown: facing the camera squarely, its canvas units as big on
@@ -44,6 +47,8 @@ public:
     // Puts the canvas at a world point and at `zoom`, and remembers it as
     // its own placement, so the point followed stays the one given last.
     void Place(const glm::vec3& position);
+    // The same with ScaleFor(camera) already at hand.
+    void Place(const glm::vec3& position, float cameraScale);
 
 protected:
     // Finds the tagged main camera; it must exist before this is created.
@@ -52,8 +57,12 @@ protected:
 
 private:
     engine::Ref<engine::Camera> camera_;
+    engine::Ref<BubbleLayout> layout_;
     glm::vec3 followed_{0.0f};
     glm::vec3 placed_{0.0f};
+    // The camera's rotation last faced, and the rotation that gave.
+    glm::quat facing_{0.0f, 0.0f, 0.0f, 0.0f};
+    glm::quat faced_{0.0f, 0.0f, 0.0f, 0.0f};
     bool hasPlaced_ = false;
 };
 

@@ -33,8 +33,12 @@ void NavMeshController::Update() {
     engine::NavMeshAgent* a = agent_.get();
     engine::Transform* goal = target();
     engine::Transform& self = transform();
+    const bool settles =
+        a && (Arrived(goal != nullptr, a->pathPending(), a->remainingDistance()) || a->isStopped());
 
-    if (goal) {
+    // One that settles takes the goal's own rotation below; turning it
+    // towards the goal first would be undone in the same frame.
+    if (goal && !settles) {
         const glm::vec3 d = goal->position() - self.position();
         glm::quat q = engine::Mathf::LookRotation(d, glm::vec3(0.0f, 1.0f, 0.0f));
         // Keep only the turn about the vertical axis.
@@ -47,9 +51,7 @@ void NavMeshController::Update() {
         }
     }
 
-    if (!a) return;
-    const bool arrived = Arrived(goal != nullptr, a->pathPending(), a->remainingDistance());
-    if (!arrived && !a->isStopped()) return;
+    if (!settles) return;
     a->SetStopped(true);
     if (goal) {
         self.SetRotation(goal->rotation());

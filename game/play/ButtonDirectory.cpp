@@ -57,9 +57,11 @@ void ButtonDirectory::Refresh(engine::World& world) {
     sound_ = world.FindObjectOfType<SoundSettings>(true);
 }
 
-void ButtonDirectory::screenButtons(std::vector<Entry>& out) const {
-    auto add = [&out](const char* name, engine::Button* b) {
-        if (b) out.push_back({name, b});
+template <class Visit>
+engine::Button* ButtonDirectory::forEachScreenButton(Visit visit) const {
+    engine::Button* found = nullptr;
+    auto add = [&](std::string_view name, engine::Button* b) {
+        if (!found && b && visit(name, *b)) found = b;
     };
     if (const MainMenuUIController* menu = menu_.get()) {
         add("play", menu->playButton.get());
@@ -88,6 +90,14 @@ void ButtonDirectory::screenButtons(std::vector<Entry>& out) const {
         add("sound-done", sound->closeButton.get());
         add("sound-credits", sound->creditsButton.get());
     }
+    return found;
+}
+
+void ButtonDirectory::screenButtons(std::vector<Entry>& out) const {
+    forEachScreenButton([&out](std::string_view name, engine::Button& b) {
+        out.push_back({std::string(name), &b});
+        return false;
+    });
 }
 
 std::vector<ButtonDirectory::Entry> ButtonDirectory::All() const {
@@ -130,12 +140,7 @@ engine::Button* ButtonDirectory::Find(std::string_view name) const {
         const EmployeeUIController* bubble = e ? e->EmployeeUIController() : nullptr;
         return bubble ? employeeButton(*bubble, name.substr(space + 1)) : nullptr;
     }
-    std::vector<Entry> screen;
-    screenButtons(screen);
-    for (const Entry& e : screen) {
-        if (e.name == name) return e.button;
-    }
-    return nullptr;
+    return forEachScreenButton([name](std::string_view n, engine::Button&) { return n == name; });
 }
 
 }  // namespace game

@@ -45,6 +45,10 @@ public:
 
 private:
     void screenButtons(std::vector<Entry>& out) const;
+    // Calls visit(name, button) for each screen button in the directory's
+    // order until it returns true; that button, or none.
+    template <class Visit>
+    engine::Button* forEachScreenButton(Visit visit) const;
 
     engine::Ref<MainMenuUIController> menu_;
     engine::Ref<GameUIController> hud_;

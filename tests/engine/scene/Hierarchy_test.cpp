@@ -41,6 +41,75 @@ TEST(Transform, EulerAnglesRoundTripThroughTheTransform) {
     }
 }
 
+// World values are kept between questions: every change above a transform,
+// and every move to another parent, must show in what it reports next.
+TEST(Transform, WorldPlacementFollowsEveryChangeAbove) {
+    engine::World world;
+    engine::Transform& top = world.CreateGameObject("top").transform();
+    engine::Transform& mid = world.CreateGameObject("mid", &top).transform();
+    engine::Transform& leaf = world.CreateGameObject("leaf", &mid).transform();
+    engine::Transform& other = world.CreateGameObject("other").transform();
+    mid.SetLocalPosition({1, 2, 3});
+    leaf.SetLocalPosition({0, 0, 4});
+    other.SetLocalPosition({-7, 0, 0});
+    struct Change {
+        const char* what;
+        void (*apply)(engine::Transform& top, engine::Transform& mid, engine::Transform& leaf,
+                      engine::Transform& other);
+    };
+    const Change changes[] = {
+        {"top moves",
+         [](auto& t, auto&, auto&, auto&) {
+             t.SetLocalPosition({5, 0, 0});
+         }},
+        {"top turns",
+         [](auto& t, auto&, auto&, auto&) {
+             t.SetLocalEulerAngles({0, 90, 0});
+         }},
+        {"top grows",
+         [](auto& t, auto&, auto&, auto&) {
+             t.SetLocalScale({2, 2, 2});
+         }},
+        {"mid placed",
+         [](auto&, auto& m, auto&, auto&) {
+             m.SetPosition({0, 1, 0});
+         }},
+        {"mid rotated",
+         [](auto&, auto& m, auto&, auto&) {
+             m.SetRotation({0, 0, 1, 0});
+         }},
+        {"mid tilted",
+         [](auto&, auto& m, auto&, auto&) {
+             m.SetEulerAngles({30, 0, 0});
+         }},
+        {"mid looks",
+         [](auto&, auto& m, auto&, auto&) {
+             m.LookAt({9, 9, 9});
+         }},
+        {"mid re-parented", [](auto&, auto& m, auto&, auto& o) { m.SetParent(&o, false); }},
+        {"other moves",
+         [](auto&, auto&, auto&, auto& o) {
+             o.SetLocalPosition({0, 0, 3});
+         }},
+        {"mid to the root", [](auto&, auto& m, auto&, auto&) { m.SetParent(nullptr); }},
+        {"leaf re-parented", [](auto& t, auto&, auto& l, auto&) { l.SetParent(&t, false); }},
+        {"top turns again",
+         [](auto& t, auto&, auto&, auto&) {
+             t.SetLocalEulerAngles({0, 0, 45});
+         }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        (void)leaf.position();  // asked before the change, and kept
+        (void)leaf.rotation();
+        c.apply(top, mid, leaf, other);
+        const glm::mat4 m = leaf.localToWorldMatrix();
+        ExpectNear(leaf.position(), glm::vec3(m[3]));
+        ExpectNear(leaf.forward(), glm::normalize(glm::vec3(m[2])));
+        ExpectNear(leaf.up(), glm::normalize(glm::vec3(m[1])));
+    }
+}
+
 struct Marker : engine::Component {
     int id = 0;
 };

@@ -109,6 +109,35 @@ TEST(Layout, TransformScaleRotationAndOffsetApplyAboutThePivot) {
     ExpectRect(e.screenRect(), 410, 430, 200, 100);
 }
 
+// Every level adds its offset and halves the scale below it, however deep
+// the tree: past the depth the layout walks in one go as well.
+TEST(Layout, DeepTreesCompoundEveryLevel) {
+    for (const int depth : {1, 31, 32, 33, 70}) {
+        UiScene ui(1000, 1000);
+        Canvas& canvas = ui.MakeCanvas();
+        engine::GameObject* parent = &canvas.gameObject();
+        RectTransform* e = nullptr;
+        for (int i = 0; i < depth; ++i) {
+            e = &ui.MakeElement(*parent, "Level", {1, 2}, {64, 32});
+            if (i < 6) e->transform().SetLocalScale({0.5f, 0.5f, 1});
+            parent = &e->gameObject();
+        }
+        // Offsets from the first six levels shrink by half each; deeper ones
+        // all count at the smallest scale.
+        float x = 0.0f;
+        float scale = 1.0f;
+        for (int i = 0; i < depth; ++i) {
+            x += 1.0f * scale;
+            if (i < 6) scale *= 0.5f;
+        }
+        SCOPED_TRACE(depth);
+        Rect own;
+        (void)e->LocalToCanvas(own);
+        EXPECT_EQ(own, e->rect());
+        ExpectRect(e->screenRect(), x, 1000 - 2 * x - 32 * scale, 64 * scale, 32 * scale);
+    }
+}
+
 TEST(Layout, ConstantPixelSizeAndElementsOutsideACanvas) {
     UiScene ui(800, 600);
     Canvas& canvas = ui.MakeCanvas();

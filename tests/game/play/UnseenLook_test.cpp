@@ -1,4 +1,5 @@
-// Headless runs skip the work that only shapes the look (poses, hinges).
+// Headless runs skip the work that only shapes the look (poses, hinges,
+// moving bubbles nobody can tap clear of the others).
 // Whether that work runs must change nothing a player or a tool can tell
 // from the run: the trace and the summary stay byte for byte the same.
 #include <filesystem>
@@ -13,7 +14,9 @@
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/RecordingUrlOpener.h"
 #include "engine/core/ScopedLogCapture.h"
+#include "engine/scene/Ref.h"
 #include "engine/scene/Transform.h"
+#include "game/content/BubbleLayout.h"
 #include "game/content/FigurePose.h"
 #include "game/content/HingeSwing.h"
 #include "game/play/AutoPlayer.h"
@@ -27,8 +30,9 @@ namespace {
 struct Played {
     std::string trace;
     std::string summary;
-    bool posed = false;  // some limb of some employee was turned
-    bool swung = false;  // some door or window turned on its hinge
+    bool posed = false;                 // some limb of some employee was turned
+    bool swung = false;                 // some door or window turned on its hinge
+    std::uint64_t popupPlacements = 0;  // popups-only bubbles moved clear
     int losses = 0;
 };
 
@@ -65,8 +69,18 @@ Played Play(game::AutoPlayer::Policy policy, std::uint64_t seed, double seconds,
         audio.SetListener([&recorder](std::string_view name) { recorder.RecordSound(name); });
 
         const glm::quat still(1.0f, 0.0f, 0.0f, 0.0f);
+        engine::Ref<game::BubbleLayout> layout;
+        std::uint64_t placedBefore = 0;  // by the layouts of earlier games
         while (world.clock().time() < seconds) {
             runtime.RunFrame();
+            if (auto* now = world.FindObjectOfType<game::BubbleLayout>();
+                now && now != layout.get()) {
+                placedBefore = out.popupPlacements;
+                layout = now;
+            }
+            if (const game::BubbleLayout* l = layout.get()) {
+                out.popupPlacements = placedBefore + l->popupPlacements();
+            }
             for (const game::FigurePose* pose : world.FindObjectsOfType<game::FigurePose>()) {
                 const engine::Transform* arm = pose->transform().Find("Figure/Upper/ArmL");
                 if (arm && arm->localRotation() != still) out.posed = true;
@@ -102,6 +116,8 @@ TEST_P(UnseenLookTest, TraceAndSummaryAreTheSameBytesWithOrWithoutTheLook) {
     EXPECT_TRUE(seen.swung);
     EXPECT_FALSE(unseen.posed);
     EXPECT_FALSE(unseen.swung);
+    EXPECT_GT(seen.popupPlacements, 0u);
+    EXPECT_LT(unseen.popupPlacements, seen.popupPlacements / 2);
     ASSERT_GT(seen.trace.size(), 1000u);
     EXPECT_TRUE(seen.trace == unseen.trace) << "the trace changed with the look";
     EXPECT_EQ(seen.summary, unseen.summary);
