@@ -70,8 +70,6 @@ int RunWindowed(const Options& o, engine::StartTimes& startTimes) {
     engine::Runtime runtime(seed);
     engine::World& world = runtime.world();
     world.clock().SetTickBase(tickBase);
-    // The sounds are made while the window and its renderer open.
-    world.SetService(std::make_unique<engine::SoundBank>());
     const std::filesystem::path storeDir = o.storeDir.empty()
                                                ? engine::KeyValueStore::DefaultDirectory()
                                                : std::filesystem::path(o.storeDir);
@@ -88,6 +86,8 @@ int RunWindowed(const Options& o, engine::StartTimes& startTimes) {
         engine::RenderQuality::LevelNamed(quality).value_or(engine::WindowOptions::kAutoQuality);
     // The menu left alone needs no more than a steady 30 frames a second.
     window.restingScene = game::kMenuSceneIndex;
+    // The sounds are made while the window and its renderer open.
+    window.videoStarted = [&world] { world.SetService(std::make_unique<engine::SoundBank>()); };
     window.firstFrameShown = [&startTimes, report = o.reportStartUp] {
         startTimes.Mark("first frame");
         if (report) std::fprintf(stderr, "deskbound: %s\n", startTimes.Report().c_str());

@@ -14,6 +14,7 @@ Prints a markdown section; --json FILE also writes the figures.
 Usage: software_gl.py BINARY [--frames N] [--json FILE]
 """
 import argparse
+import datetime
 import json
 import os
 import re
@@ -153,6 +154,8 @@ def main():
         if not shutil.which(tool):
             raise SystemExit(f"software_gl: {tool} not found (scripts/install-deps.sh installs it)")
 
+    measured = datetime.datetime.now(datetime.timezone.utc).isoformat(timespec="seconds")
+    load = os.getloadavg()
     xvfb, display = start_xvfb()
     env = dict(os.environ, DISPLAY=display, LIBGL_ALWAYS_SOFTWARE="1",
                LP_NUM_THREADS=os.environ.get("LP_NUM_THREADS", "4"))
@@ -192,6 +195,7 @@ def main():
     lines = [
         "## Software GL",
         "",
+        f"Measured {measured} (load average {', '.join(f'{x:.1f}' for x in load)}). "
         f"`bench/software_gl.py`: the real binary under Xvfb at {SIZE[0]}x{SIZE[1]}, Mesa's llvmpipe "
         f"with LP_NUM_THREADS={env['LP_NUM_THREADS']}, a greedy game of {a.frames} frames timed from "
         "process start (start-up included). glxgears in the same Xvfb at the same size gave "
@@ -225,8 +229,8 @@ def main():
         f"{1000 * startup['first_frame_best']:.0f}, worst "
         f"{1000 * startup['first_frame_worst']:.0f}) against at most "
         f"{1000 * START_UP_SECONDS:.0f} ({'meets' if ok_start else '**misses**'}). The median "
-        f"run's own report: {startup['own_figure_median_ms']:.0f} ms, {startup['phases_of_median']} "
-        "ms. Until the process has ended again (the start-up above plus closing): best "
+        f"run's own report: {startup['own_figure_median_ms']:.0f} ms ({startup['phases_of_median']}). "
+        "Until the process has ended again (the start-up above plus closing): best "
         f"{1000 * startup['until_exit_best']:.0f} ms, median "
         f"{1000 * startup['until_exit_median']:.0f} ms.",
     ]

@@ -45,6 +45,12 @@ struct WindowOptions {
     static constexpr double kRestingCores = 0.8;
     int restingScene = -1;
     int restingFramesPerSecond = 30;
+    // Called once SDL's video has started, before the window and its GL
+    // context are made: the place to start work on other threads that may
+    // run beside them. Not before: starting the video may fork (SDL launches
+    // a D-Bus session bus where there is none), and a child forked while
+    // other threads hold an allocator's lock can hang for ever.
+    std::function<void()> videoStarted;
     // Called once, as soon as the first frame has been handed to the display.
     std::function<void()> firstFrameShown;
 };

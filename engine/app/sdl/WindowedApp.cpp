@@ -152,6 +152,7 @@ bool WindowedApp::init(std::string* whyNot) {
         if (whyNot) *whyNot = why;
         return false;
     }
+    if (options_.videoStarted) std::exchange(options_.videoStarted, {})();
     if (!createContext(whyNot)) return false;
 
     std::string why;

@@ -342,6 +342,28 @@ TEST_F(RunWindowedTest, ScreenshotWritesAPngOfTheLastFrameAndExitsZero) {
     std::filesystem::remove(path);
 }
 
+TEST_F(RunWindowedTest, StartHooksComeOnceEachInTheirPlace) {
+    // Work for other threads may start at videoStarted: after SDL's video
+    // (which may fork) and before the GL context; firstFrameShown comes
+    // with the first frame, not again.
+    engine::Runtime runtime;
+    test_office::Build(runtime.world(), 3, 2);
+    engine::WindowOptions o;
+    o.width = 320;
+    o.height = 240;
+    o.frames = 3;
+    std::vector<std::string> seen;
+    o.videoStarted = [&] {
+        seen.push_back(std::string("video ") + (SDL_WasInit(SDL_INIT_VIDEO) ? "up" : "down") +
+                       (SDL_GL_GetCurrentContext() ? ", context" : ", no context"));
+    };
+    o.firstFrameShown = [&] {
+        seen.push_back("frame " + std::to_string(runtime.world().clock().frameCount()));
+    };
+    EXPECT_EQ(engine::RunWindowed(runtime, o, [&] { seen.emplace_back("set-up"); }), 0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"video up, no context", "set-up", "frame 1"}));
+}
+
 TEST_F(RunWindowedTest, UnwritableScreenshotFailsWithOneLine) {
     engine::Runtime runtime;
     engine::WindowOptions o;
