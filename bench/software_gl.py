@@ -91,16 +91,20 @@ def play(binary, env, frames, quality, store):
             "cpu_seconds_a_frame": cpu / frames, "chosen_level": chosen}
 
 
-def start_up(binary, env, store, runs=7):
+def start_up(binary, env, store, runs=7, fresh=False):
     """From process start to the first menu frame handed to the display, as
     the game reports it (--report-start-up gives the moment on the steady
     clock, which is time.monotonic's), measured from just before the process
     was started here; and the upper bound, until the process has ended again.
-    Several runs after a first one, so the disk cache is warm."""
+    Several runs after a first one, so the disk cache is warm. fresh: each
+    run from an empty store, as a player's first run."""
     stamp = re.compile(r"start-up: first frame ([0-9.]+) ms after process start \((.*); "
                        r"steady clock ([0-9.]+) s\)")
     firsts, wholes, lines = [], [], []
     for i in range(runs + 1):
+        if fresh:
+            shutil.rmtree(store, ignore_errors=True)
+            os.makedirs(store)
         t0 = time.monotonic()
         proc = subprocess.run([binary, "--frames", "1", "--report-start-up", "--store-dir", store],
                               env=env, capture_output=True, text=True, timeout=60)
@@ -171,6 +175,7 @@ def main():
             # The menu as a returning player finds it: the level remembered.
             cores = idle_menu(a.binary, env, os.path.join(tmp, "auto"))
             startup = start_up(a.binary, env, os.path.join(tmp, "auto"))
+            first_run = start_up(a.binary, env, os.path.join(tmp, "first-run"), fresh=True)
         after = gears(env)
     finally:
         xvfb.terminate()
@@ -183,7 +188,7 @@ def main():
     auto = runs[0]
     results = {"size": SIZE, "lp_num_threads": env["LP_NUM_THREADS"], "glxgears_before": before,
                "glxgears_after": after, "runs": runs, "idle_menu_cores": cores,
-               "start_up": startup}
+               "start_up": startup, "start_up_first_run": first_run}
     if a.json:
         with open(a.json, "w") as f:
             json.dump(results, f, indent=1)
@@ -232,7 +237,12 @@ def main():
         f"run's own report: {startup['own_figure_median_ms']:.0f} ms ({startup['phases_of_median']}). "
         "Until the process has ended again (the start-up above plus closing): best "
         f"{1000 * startup['until_exit_best']:.0f} ms, median "
-        f"{1000 * startup['until_exit_median']:.0f} ms.",
+        f"{1000 * startup['until_exit_median']:.0f} ms. A first run's menu (an empty store, so the "
+        "high level until the automatic choice lowers it): median "
+        f"{1000 * first_run['first_frame_median']:.0f} ms (best "
+        f"{1000 * first_run['first_frame_best']:.0f}, worst "
+        f"{1000 * first_run['first_frame_worst']:.0f}; its own report: "
+        f"{first_run['phases_of_median']}).",
     ]
     print("\n".join(lines))
     return 0
