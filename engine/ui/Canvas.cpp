@@ -16,10 +16,12 @@ namespace engine {
 void Canvas::SetReferenceResolution(const glm::vec2& pixels) {
     // NaN fails the comparison and is raised too.
     referenceResolution_ = {pixels.x >= 1.0f ? pixels.x : 1.0f, pixels.y >= 1.0f ? pixels.y : 1.0f};
+    scaleKnown_ = false;
 }
 
 void Canvas::SetMatchWidthOrHeight(float match) {
     match_ = std::isnan(match) ? 0.0f : std::clamp(match, 0.0f, 1.0f);
+    scaleKnown_ = false;
 }
 
 void Canvas::SetConstantScaleFactor(float factor) {
@@ -36,17 +38,25 @@ glm::vec2 Canvas::screenSize() const {
 float Canvas::scaleFactor() const {
     if (renderMode_ == RenderMode::WorldSpace) return 1.0f;
     if (scaleMode_ == ScaleMode::ConstantPixelSize) return constantScale_;
-    const glm::vec2 screen = screenSize();
+    const Screen* s = world().GetService<Screen>();
+    const glm::vec2 screen = s ? s->size()
+                               : glm::vec2(static_cast<float>(Screen::kDefaultWidth),
+                                           static_cast<float>(Screen::kDefaultHeight));
+    const float ratio = s ? s->pixelRatio() : 1.0f;
+    if (scaleKnown_ && screen == scaleScreen_ && ratio == scaleRatio_) return scale_;
     const float logWidth = std::log2(screen.x / referenceResolution_.x);
     const float logHeight = std::log2(screen.y / referenceResolution_.y);
     const float fitted = std::exp2(logWidth + (logHeight - logWidth) * match_);
-    if (minPointsPerUnit_ <= 0.0f) return fitted;
-    const Screen* s = world().GetService<Screen>();
-    return std::max(fitted, minPointsPerUnit_ * (s ? s->pixelRatio() : 1.0f));
+    scale_ = minPointsPerUnit_ <= 0.0f ? fitted : std::max(fitted, minPointsPerUnit_ * ratio);
+    scaleKnown_ = true;
+    scaleScreen_ = screen;
+    scaleRatio_ = ratio;
+    return scale_;
 }
 
 void Canvas::SetMinimumPointsPerUnit(float points) {
     minPointsPerUnit_ = std::isnan(points) ? 0.0f : std::clamp(points, 0.0f, 100.0f);
+    scaleKnown_ = false;
 }
 
 void Canvas::SetWorldCamera(Camera* camera) {

@@ -38,14 +38,20 @@ public:
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
     [[nodiscard]] RenderMode renderMode() const { return renderMode_; }
-    void SetRenderMode(RenderMode mode) { renderMode_ = mode; }
+    void SetRenderMode(RenderMode mode) {
+        renderMode_ = mode;
+        scaleKnown_ = false;
+    }
 
     // Any int; higher is on top.
     [[nodiscard]] int sortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int order) { sortingOrder_ = order; }
 
     [[nodiscard]] ScaleMode scaleMode() const { return scaleMode_; }
-    void SetScaleMode(ScaleMode mode) { scaleMode_ = mode; }
+    void SetScaleMode(ScaleMode mode) {
+        scaleMode_ = mode;
+        scaleKnown_ = false;
+    }
     // Pixels the layout was made for; each side at least 1 (smaller, and
     // NaN, are raised to 1).
     [[nodiscard]] glm::vec2 referenceResolution() const { return referenceResolution_; }
@@ -112,6 +118,12 @@ private:
     Ref<Camera> worldCamera_;
     mutable Ref<Camera> foundCamera_;
     SiblingCache<RectTransform> rectTransform_;
+    // The scale to the screen, asked for many times a frame, with the
+    // screen it was worked out for.
+    mutable bool scaleKnown_ = false;
+    mutable glm::vec2 scaleScreen_{0.0f};
+    mutable float scaleRatio_ = 0.0f;
+    mutable float scale_ = 1.0f;
 };
 
 }  // namespace engine
