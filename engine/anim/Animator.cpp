@@ -49,6 +49,8 @@ void Animator::enter(int index, double seconds) {
 }
 
 bool Animator::CrossFade(std::string_view state, float normalizedTransitionDuration) {
+    // Asked again every frame for the state already playing; names are unique.
+    if (current_ >= 0 && states_[static_cast<std::size_t>(current_)].name == state) return true;
     const int index = find(state);
     if (index < 0) {
         Log::Warning("Animator '" + name() + "': no state '" + std::string(state) + "'");
