@@ -41,8 +41,8 @@ struct WindowOptions {
     // after kRestSeconds without input there, frames come at most
     // restingFramesPerSecond (1..240) and never use more than kRestingCores
     // of processor time (a software renderer's frames are dear). -1: none.
-    static constexpr double kRestSeconds = 3.0;
-    static constexpr double kRestingCores = 0.8;
+    static constexpr double kRestSeconds = 1.5;
+    static constexpr double kRestingCores = 0.5;
     int restingScene = -1;
     int restingFramesPerSecond = 30;
     // Called once SDL's video has started, before the window and its GL
