@@ -35,6 +35,9 @@ public:
         engine::World& w = runtime.world();
         w.clock().SetFixedStep(1.0 / 60.0);
         nav = &w.SetService(std::make_unique<engine::NavSystem>());
+        // As the headless game does: a bake off the main thread would finish
+        // after a number of frames that depends on the machine's load.
+        nav->SetSynchronousRebuilds(true);
         runtime.SetNavigationHook([this] { nav->Step(runtime.world().clock().deltaTime()); });
         content->tuning = LoadTuning(DESKBOUND_TEST_DATA_DIR);
         content->tuning.Game.OfficeInitialSize = officeSize;
@@ -49,7 +52,7 @@ public:
         SettleNavMesh();
     }
 
-    // The bake finishes off the main thread; wait for it in wall time.
+    // Until the mesh is there (at once: rebuilds are synchronous).
     void SettleNavMesh() {
         world().clock().SetPaused(true);
         for (int i = 0; i < 100000 && (nav->mesh().IsRebuilding() || nav->mesh().TileCount() == 0);
