@@ -17,6 +17,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "bench/VirtualUpdateAnchor.h"
+
 #include <recastnavigation/DetourCrowd.h>
 #include <recastnavigation/DetourNavMesh.h>
 #include <recastnavigation/DetourNavMeshBuilder.h>
@@ -27,45 +29,13 @@ namespace {
 
 // ---- bare virtual updates -------------------------------------------------
 
-// Two kinds, alternating: the call stays a real indirect call (one kind alone
-// would be devirtualised by the compiler), and a predictable one, as a
-// scene's few component kinds are.
-class Updatable {
-public:
-    virtual ~Updatable() = default;
-    virtual void Update(float dt) = 0;
-};
-
-class Clock final : public Updatable {
-public:
-    void Update(float dt) override { elapsed += dt; }
-    float elapsed = 0.0f;
-};
-
-class Countdown final : public Updatable {
-public:
-    void Update(float dt) override { left -= dt; }
-    float left = 1.0e6f;
-};
-
 void BM_AnchorVirtualUpdates(benchmark::State& state) {
-    constexpr int kCount = 10000;
-    std::vector<std::unique_ptr<Updatable>> objects;
-    objects.reserve(kCount);
-    for (int i = 0; i < kCount; ++i) {
-        if (i % 2 == 0) {
-            objects.push_back(std::make_unique<Clock>());
-        } else {
-            objects.push_back(std::make_unique<Countdown>());
-        }
-    }
-    for (auto _ : state) {
-        for (const auto& o : objects) o->Update(1.0f / 60.0f);
-        benchmark::ClobberMemory();
-    }
-    state.counters["calls"] = kCount;
+    VirtualUpdateAnchor anchor;
+    for (auto _ : state) anchor.Frame();
+    state.counters["calls"] = VirtualUpdateAnchor::kCount;
 }
-BENCHMARK(BM_AnchorVirtualUpdates)->Unit(benchmark::kMicrosecond);
+// Five times, the median kept: most figures are read against it.
+BENCHMARK(BM_AnchorVirtualUpdates)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
 // ---- bare coroutine resumes -----------------------------------------------
 

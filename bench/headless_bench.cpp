@@ -5,11 +5,13 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
+#include "bench/VirtualUpdateAnchor.h"
 #include "engine/app/Runtime.h"
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/core/KeyValueStore.h"
@@ -126,10 +128,37 @@ void PlayTwoMinutes(benchmark::State& state, Setup s) {
         return;
     }
     HeadlessGame& game = *made;
+    // Every 120 frames (two seconds of game), 50 frames of the virtual-update
+    // anchor, timed apart: the two meet the same machine however its load
+    // changes, and each keeps its own data warm in the caches.
+    constexpr int kFramesABlock = 120;
+    constexpr int kAnchorsABlock = 50;
+    VirtualUpdateAnchor anchor;
+    double frames = 0.0;
+    double anchors = 0.0;
+    int anchorFrames = 0;
+    int inBlock = 0;
     const double start = game.GameTime();
-    for (auto _ : state) game.Frame();
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        game.Frame();
+        const double frame =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        state.SetIterationTime(frame);
+        frames += frame;
+        if (++inBlock == kFramesABlock) {
+            inBlock = 0;
+            for (int i = 0; i < kAnchorsABlock; ++i) anchors += anchor.TimedFrame();
+            anchorFrames += kAnchorsABlock;
+        }
+    }
     const double played = game.GameTime() - start;
-    state.counters["times_real_time"] = benchmark::Counter(played, benchmark::Counter::kIsRate);
+    const double perFrame = frames / static_cast<double>(state.iterations());
+    const double perAnchor = anchorFrames > 0 ? anchors / anchorFrames : 0.0;
+    state.counters["vs_anchor"] = perAnchor > 0.0 ? perFrame / perAnchor : 0.0;
+    state.counters["anchor_us"] = 1e6 * perAnchor;
+    // Game time over the frames' own time (the anchor's frames left out).
+    state.counters["times_real_time"] = frames > 0.0 ? played / frames : 0.0;
     state.counters["game_seconds"] = played;
     state.counters["size"] = game.Size();
     state.counters["staff"] = game.staffAtStart();
@@ -142,9 +171,11 @@ constexpr double kDefaultStep = 1.0 / 60.0;
 constexpr double kCoarseStep = 0.1;
 
 void Register(const std::string& name, const Setup& s) {
+    // Three games each, the median kept (scripts/run-benchmarks.sh).
     benchmark::RegisterBenchmark(name.c_str(), PlayTwoMinutes, s)
         ->Iterations(static_cast<benchmark::IterationCount>(120.0 / s.dt + 0.5))
-        ->UseRealTime()
+        ->Repetitions(3)
+        ->UseManualTime()
         ->Unit(benchmark::kMicrosecond);
 }
 

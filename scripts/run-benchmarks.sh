@@ -70,10 +70,17 @@ for f in sorted(os.listdir(results_dir)):
 TO_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
 def find(program, name):
-    for b in runs.get(program, []):
-        if b["name"] == name or b["name"].startswith(name + "/"):
-            return b
-    return None
+    """The run of that benchmark; of one run several times, the median run
+    by wall time, so a passing neighbour on this shared machine does not
+    decide the figure."""
+    matches = [b for b in runs.get(program, [])
+               if b["name"] == name or b["name"].startswith(name + "/")]
+    if not matches:
+        return None
+    same = [b for b in matches if b["name"] == matches[0]["name"]]
+    if len(same) < 3 or any(b.get("error_occurred") for b in same):
+        return same[0]
+    return sorted(same, key=lambda b: b.get("real_time", 0.0))[len(same) // 2]
 
 def value(b, figure, unit):
     if figure in ("real_time", "cpu_time"):
@@ -99,6 +106,9 @@ def anchor_ratio(r, b, program):
     name = r.get("anchor")
     if not name or b is None or b.get("error_occurred"):
         return None
+    # Measured by the benchmark itself, its work and the anchor's interleaved.
+    if r.get("anchor_counter"):
+        return b.get(r["anchor_counter"])
     a = find(program, name)
     if a is None or a.get("error_occurred"):
         return None
@@ -161,17 +171,26 @@ for r in rows:
     table.append(f"| {r['issue']} | {r['what']} | {shown(fig, unit) if fig is not None else '-'} | "
                  f"{against_text} | {target_text} | {ratio or '-'} | {status} |")
 
+def unique_runs(program):
+    """Each benchmark once: the median run of one run several times."""
+    seen = []
+    for b in runs[program]:
+        if b["name"] not in seen:
+            seen.append(b["name"])
+    return [find(program, n) for n in seen]
+
 anchors = []
 for program in sorted(runs):
-    for b in runs[program]:
-        if b["name"] in ANCHOR_NAMES and not b.get("error_occurred"):
+    for b in unique_runs(program):
+        base = b["name"].split("/repeats:")[0]
+        if base in ANCHOR_NAMES and not b.get("error_occurred"):
             used.add((program, b["name"]))
             extra = f" ({b['ns_per_resume']:.3g} ns a resume)" if "ns_per_resume" in b else ""
-            anchors.append((program, b["name"], f"{b['real_time']:.4g} {b['time_unit']}{extra}"))
+            anchors.append((program, base, f"{b['real_time']:.4g} {b['time_unit']}{extra}"))
 
 others = []
 for program in sorted(runs):
-    for b in runs[program]:
+    for b in unique_runs(program):
         if (program, b["name"]) in used:
             continue
         if b.get("error_occurred"):
@@ -198,7 +217,10 @@ lines = [
     "the anchors (bench/Anchors.cpp: 10,000 bare virtual updates, 10,000 bare coroutine",
     "resumes, one DetourCrowd update of 25 and of 100 agents on a fixed navmesh) and each",
     "figure is shown as a ratio to its anchor measured in the same run: ratios compare",
-    "between machines and runs where absolute times do not.",
+    "between machines and runs where absolute times do not. A benchmark run several times",
+    "(the virtual-update anchor five times, the headless games three) counts by its median",
+    "run. The headless games time a frame of the virtual-update anchor after each of their",
+    "own frames, and their ratio is that of the two sums: both meet the same machine.",
     "",
     f"Measured {ctx.get('date', date.today().isoformat())} on {ctx.get('num_cpus', '?')} CPUs at "
     f"{ctx.get('mhz_per_cpu', '?')} MHz (load average "
