@@ -219,8 +219,8 @@ lines = [
     "figure is shown as a ratio to its anchor measured in the same run: ratios compare",
     "between machines and runs where absolute times do not. A benchmark run several times",
     "(the virtual-update anchor five times, the headless games three) counts by its median",
-    "run. The headless games time a frame of the virtual-update anchor after each of their",
-    "own frames, and their ratio is that of the two sums: both meet the same machine.",
+    "run. The headless games run 50 frames of the virtual-update anchor after every 120 of",
+    "their own, timed apart, and give the ratio of the two: both meet the same machine.",
     "",
     f"Measured {ctx.get('date', date.today().isoformat())} on {ctx.get('num_cpus', '?')} CPUs at "
     f"{ctx.get('mhz_per_cpu', '?')} MHz (load average "
