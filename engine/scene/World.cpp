@@ -81,19 +81,23 @@ void World::EndConstruction() {
     }
 }
 
+void World::insertInCreationOrder(std::vector<Component*>& list, Component& c) {
+    if (list.empty() || list.back()->creationIndex_ < c.creationIndex_) {
+        list.push_back(&c);
+        return;
+    }
+    const auto at = std::upper_bound(
+        list.begin(), list.end(), c.creationIndex_,
+        [](std::uint64_t index, const Component* p) { return index < p->creationIndex_; });
+    list.insert(at, &c);
+}
+
 void World::awaken(Component& c) {
     if (c.awoken_ || c.inBatch_ || c.removed_) return;
     c.awoken_ = true;
-    // Waits for its first frame from now on. Kept in creation order; a
-    // component of an object that stays inactive never costs the start step.
-    if (pendingStart_.empty() || pendingStart_.back()->creationIndex_ < c.creationIndex_) {
-        pendingStart_.push_back(&c);
-    } else {
-        const auto at = std::upper_bound(
-            pendingStart_.begin(), pendingStart_.end(), c.creationIndex_,
-            [](std::uint64_t index, const Component* p) { return index < p->creationIndex_; });
-        pendingStart_.insert(at, &c);
-    }
+    // Waits for its first frame from now on; a component of an object that
+    // stays inactive never costs the start step.
+    insertInCreationOrder(pendingStart_, c);
     startsDue_ = true;
     c.Awake();
 }
@@ -260,14 +264,7 @@ void World::StartPending() {
         any = true;
         // Only started components update: the many on objects that stay
         // inactive (closed panels, hidden popups) cost the update step nothing.
-        if (updating_.empty() || updating_.back()->creationIndex_ < c->creationIndex_) {
-            updating_.push_back(c);
-        } else {
-            const auto at = std::upper_bound(
-                updating_.begin(), updating_.end(), c->creationIndex_,
-                [](std::uint64_t index, const Component* p) { return index < p->creationIndex_; });
-            updating_.insert(at, c);
-        }
+        insertInCreationOrder(updating_, *c);
         c->Start();
     }
     if (any) std::erase_if(pendingStart_, [](const Component* c) { return c->started_; });

@@ -82,6 +82,8 @@ private:
     friend class Component;
 
     void registerComponent(Component& c);
+    // Keeps a list in creation order, appending in the usual case.
+    static void insertInCreationOrder(std::vector<Component*>& list, Component& c);
     void awaken(Component& c);
     void enable(Component& c);
     void disable(Component& c);

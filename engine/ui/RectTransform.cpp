@@ -110,8 +110,7 @@ bool RectTransform::stillMaps(const CanvasMap& m) const {
         // A canvas's own element adds only the canvas's rectangle, compared
         // below: where the canvas stands in the world changes nothing here.
         const bool root = i + 1 == m.depth && m.rooted;
-        if (!root &&
-            (e->version_ != m.layouts[i] || e->transform().version() != m.transforms[i])) {
+        if (!root && (e->version_ != m.layouts[i] || e->transform().version() != m.transforms[i])) {
             return false;
         }
         const RectTransform* up = e->parentRect();
@@ -133,59 +132,47 @@ glm::mat3 RectTransform::LocalToCanvas(Rect& ownRect) const {
         ownRect = canvasMap_->own;
         return canvasMap_->map;
     }
-    const glm::mat3 map = computeLocalToCanvas(ownRect);
     if (!canvasMap_) canvasMap_ = std::make_unique<CanvasMap>();
-    CanvasMap& m = *canvasMap_;
-    m.depth = 0;
-    const RectTransform* e = this;
-    for (; e && m.depth < CanvasMap::kDepth; e = e->parentRect()) {
-        m.chain[m.depth] = e;
-        m.layouts[m.depth] = e->version_;
-        m.transforms[m.depth] = e->transform().version();
-        ++m.depth;
-    }
-    if (e) {
-        m.depth = 0;  // deeper than kept: made afresh each time
-    } else {
-        const Canvas* c = m.chain[m.depth - 1]->ownCanvas();
-        m.rooted = c != nullptr;
-        m.root = c ? c->rootRect() : Rect{};
-        m.map = map;
-        m.own = ownRect;
-    }
-    return map;
-}
-
-glm::mat3 RectTransform::computeLocalToCanvas(Rect& ownRect) const {
+    CanvasMap& kept = *canvasMap_;
     // Each element's rectangle and map depend on its parent's: walk up to
     // the root once, then down, rather than once a level.
-    constexpr std::size_t kDepth = 32;
-    std::array<const RectTransform*, kDepth> chain{};
     std::size_t depth = 0;
     const RectTransform* top = this;
     for (;;) {
-        chain[depth++] = top;
+        kept.chain[depth] = top;
+        kept.layouts[depth] = top->version_;
+        kept.transforms[depth] = top->transform().version();
+        ++depth;
         const RectTransform* up = top->parentRect();
-        if (!up || depth == kDepth) break;
+        if (!up || depth == CanvasMap::kDepth) break;
         top = up;
     }
     glm::mat3 m(1.0f);
     Rect r;
-    if (const RectTransform* up = top->parentRect()) {
-        // Deeper than any layout here: the rest of the way up one level at a time.
-        r = up->rect();
-        m = up->localToCanvasMatrix() * top->LocalToParent(r);
+    const RectTransform* above = top->parentRect();
+    const Canvas* c = above ? nullptr : top->ownCanvas();
+    const Rect root = c ? c->rootRect() : Rect{};
+    if (above) {
+        // Deeper than a map keeps: the rest of the way up from the parent's.
+        r = above->rect();
+        m = above->localToCanvasMatrix() * top->LocalToParent(r);
         r = top->RectIn(r);
-    } else if (const Canvas* c = top->ownCanvas()) {
-        r = c->rootRect();
+    } else if (c) {
+        r = root;
     } else {
         m = top->LocalToParent(Rect{});
         r = top->RectIn(Rect{});
     }
     for (std::size_t i = depth - 1; i-- > 0;) {
-        m = m * chain[i]->LocalToParent(r);
-        r = chain[i]->RectIn(r);
+        m = m * kept.chain[i]->LocalToParent(r);
+        r = kept.chain[i]->RectIn(r);
     }
+    // Kept only when the walk reached the root.
+    kept.depth = above ? 0 : depth;
+    kept.rooted = c != nullptr;
+    kept.root = root;
+    kept.map = m;
+    kept.own = r;
     ownRect = r;
     return m;
 }

@@ -104,7 +104,6 @@ private:
         field = value;
         version_ = Transform::NextVersion();
     }
-    [[nodiscard]] glm::mat3 computeLocalToCanvas(Rect& ownRect) const;
 
     // The last map to the canvas, and what it was made from: the elements up
     // to the root with the versions of their layout and their transforms,

@@ -68,6 +68,11 @@ Rect InCanvas(const glm::mat3& toCanvas, const Rect& local) {
     return Rect::MinMax(lo, hi);
 }
 
+// A footprint (pixels at zoom 1, from its origin) where it stands at a zoom.
+Rect AtZoom(glm::vec2 origin, const Rect& f, float zoom) {
+    return Rect{origin.x + f.x * zoom, origin.y + f.y * zoom, f.width * zoom, f.height * zoom};
+}
+
 // Canvas units (y up, origin at the point stood over) to screen pixels
 // (y down) at zoom 1.
 Rect ToPixels(const Rect& canvas, float unit) {
@@ -224,9 +229,7 @@ bool PlaceAll(const std::vector<BubbleLayout::Item>& items, const Rect& bounds,
     std::vector<Rect> placed = obstacles;
     offsets.clear();
     for (const BubbleLayout::Item& item : items) {
-        const Rect& f = item.footprint;
-        const Rect wanted{item.origin.x + f.x * zoom, item.origin.y + f.y * zoom, f.width * zoom,
-                          f.height * zoom};
+        const Rect wanted = AtZoom(item.origin, item.footprint, zoom);
         Rect spot;
         if (!BubbleLayout::FindSpot(wanted, bounds, placed, spot)) return false;
         offsets.push_back(spot.min() - wanted.min());
@@ -273,9 +276,7 @@ BubbleLayout::Result BubbleLayout::Solve(const std::vector<Item>& items, const R
     std::vector<Rect> placed = obstacles;
     result.offsets.clear();
     for (const Item& item : items) {
-        const Rect& f = item.footprint;
-        const Rect wanted{item.origin.x + f.x * zoom, item.origin.y + f.y * zoom, f.width * zoom,
-                          f.height * zoom};
+        const Rect wanted = AtZoom(item.origin, item.footprint, zoom);
         Rect spot;
         // Crowded past help: a short search each, so the frame stays cheap.
         if (!FindSpot(wanted, bounds, placed, spot, 24)) spot = ClampInto(wanted, bounds);
@@ -386,7 +387,7 @@ void BubbleLayout::Layout() {
                         Union(footprint, Rect{room.x, room.y + lift, room.width, room.height});
                 }
             }
-            panels.push_back({&e, popups, glm::vec2(origin), ToPixels(footprint, unit)});
+            panels.push_back({&e, glm::vec2(origin), ToPixels(footprint, unit)});
             continue;
         }
         e.panelSince = 0;
@@ -396,9 +397,7 @@ void BubbleLayout::Layout() {
             continue;
         }
         ResetPopups(*popups);
-        if (popupsShown) {
-            popupsOnly.push_back({&e, popups, glm::vec2(origin), ToPixels(PopupRoom(e), unit)});
-        }
+        popupsOnly.push_back({&e, glm::vec2(origin), ToPixels(PopupRoom(e), unit)});
     }
     // Older panels keep their places; a new one finds room around them.
     // A stable insertion sort: a handful of panels, and no buffer to allocate.
@@ -445,9 +444,7 @@ void BubbleLayout::Layout() {
     }
     for (std::size_t i : fresh) {
         if (!keep) break;
-        const Rect& f = items[i].footprint;
-        const Rect wanted{items[i].origin.x + f.x * kept, items[i].origin.y + f.y * kept,
-                          f.width * kept, f.height * kept};
+        const Rect wanted = AtZoom(items[i].origin, items[i].footprint, kept);
         Rect spot;
         if (!FindSpot(wanted, bounds, rects, spot, lastResult_.fits ? SIZE_MAX : 24, candidates_,
                       nullptr)) {
@@ -483,18 +480,13 @@ void BubbleLayout::Layout() {
         const Rect& f = panels[i].footprint;
         const glm::vec2 at = panels[i].origin + f.min() * zoom + result.offsets[i];
         taken.push_back(Rect{at.x, at.y, f.width * zoom, f.height * zoom});
-        if (engine::RectTransform* popups = panels[i].popups) {
-            popups->transform().SetLocalScale(glm::vec3(1.0f));
-        }
     }
     // Unseen, where only popups show nothing can be hit: such a bubble is
     // put over its employee now and moved clear only if a hit test comes
     // before the next layout, with what this frame would have used.
     const bool defer = !world().presented() && settles_;
     for (const Laid& l : popupsOnly) {
-        const Rect& f = l.footprint;
-        const Rect wanted{l.origin.x + f.x * zoom, l.origin.y + f.y * zoom, f.width * zoom,
-                          f.height * zoom};
+        const Rect wanted = AtZoom(l.origin, l.footprint, zoom);
         ScreenBillboard& bubble = *l.entry->bubble;
         if (defer) {
             bubble.zoom = zoom;
@@ -531,12 +523,15 @@ void BubbleLayout::placePopups(Entry& e, const Rect& wanted, const glm::vec3& sp
     // running: search again only when something the last search looked at
     // has changed.
     const Rect& bounds = frame_.bounds;
+    auto touching = [&](std::vector<Rect>& out) {
+        out.clear();
+        for (const Rect& b : taken_) {
+            if (e.spotSearched.Touches(b)) out.push_back(b);
+        }
+    };
     bool known = e.spotKnown && e.spotWanted == wanted && e.spotBounds == bounds;
     if (known) {
-        nearby_.clear();
-        for (const Rect& b : taken_) {
-            if (e.spotSearched.Touches(b)) nearby_.push_back(b);
-        }
+        touching(nearby_);
         known = nearby_ == e.spotBlockers;
     }
     if (!known) {
@@ -544,10 +539,7 @@ void BubbleLayout::placePopups(Entry& e, const Rect& wanted, const glm::vec3& sp
             FindSpot(wanted, bounds, taken_, e.spot, SIZE_MAX, candidates_, &e.spotSearched);
         e.spotWanted = wanted;
         e.spotBounds = bounds;
-        e.spotBlockers.clear();
-        for (const Rect& b : taken_) {
-            if (e.spotSearched.Touches(b)) e.spotBlockers.push_back(b);
-        }
+        touching(e.spotBlockers);
         e.spotKnown = true;
     }
     ++popupPlacements_;

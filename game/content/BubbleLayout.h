@@ -137,7 +137,6 @@ private:
     static engine::Rect PopupRoom(Entry& e);
 
     engine::Routine LayoutEveryFrame();
-    bool laysOut_ = false;
     void Layout();
     void placeAt(Entry& e, const glm::vec3& spot, float z, glm::vec2 offset);
     void placePopups(Entry& e, const engine::Rect& wanted, const glm::vec3& spot);
@@ -145,6 +144,7 @@ private:
     void settle();
 
     std::vector<Entry> bubbles_;
+    bool laysOut_ = false;  // its routine runs
     // Frames between two layouts from scratch while the bubbles stay clear.
     static constexpr std::uint64_t kSolveEveryFrames = 30;
 
@@ -154,7 +154,6 @@ private:
     // A bubble being laid out this frame.
     struct Laid {
         Entry* entry;
-        engine::RectTransform* popups;
         glm::vec2 origin;
         engine::Rect footprint;  // pixels at zoom 1, from the origin
     };

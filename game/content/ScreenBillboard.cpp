@@ -43,12 +43,7 @@ void ScreenBillboard::Update() {
     if (!hasPlaced_ || t.position() != placed_) followed_ = t.position();
 
     const glm::quat facing = camera->transform().rotation();
-    // The camera seldom turns; the same turn again would give the same rotation.
-    if (t.parent() || facing != facing_ || t.localRotation() != faced_) {
-        t.SetRotation(facing);
-        facing_ = facing;
-        faced_ = t.localRotation();
-    }
+    t.SetRotation(facing);
     // The layout sizes and places the bubble after every update; doing it
     // here too would be undone before anyone saw it.
     if (const BubbleLayout* layout = layout_.get(); layout && layout->placesBubbles()) return;
@@ -87,16 +82,17 @@ void ScreenBillboard::Update() {
 
 void ScreenBillboard::Place(const glm::vec3& position) {
     if (const engine::Camera* camera = camera_.get()) {
-        Place(position, ScaleFor(*camera));
-        return;
+        transform().SetLocalScale(glm::vec3(ScaleFor(*camera) * std::clamp(zoom, 0.1f, 1.0f)));
     }
-    placed_ = position;
-    hasPlaced_ = true;
-    transform().SetPosition(placed_);
+    moveTo(position);
 }
 
 void ScreenBillboard::Place(const glm::vec3& position, float cameraScale) {
     transform().SetLocalScale(glm::vec3(cameraScale * std::clamp(zoom, 0.1f, 1.0f)));
+    moveTo(position);
+}
+
+void ScreenBillboard::moveTo(const glm::vec3& position) {
     placed_ = position;
     hasPlaced_ = true;
     transform().SetPosition(placed_);

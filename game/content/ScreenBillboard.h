@@ -1,6 +1,5 @@
 #pragma once
 
-#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/scene/Component.h"
@@ -56,13 +55,13 @@ protected:
     void Update() override;
 
 private:
+    // Puts the canvas there and remembers it as its own placement.
+    void moveTo(const glm::vec3& position);
+
     engine::Ref<engine::Camera> camera_;
     engine::Ref<BubbleLayout> layout_;
     glm::vec3 followed_{0.0f};
     glm::vec3 placed_{0.0f};
-    // The camera's rotation last faced, and the rotation that gave.
-    glm::quat facing_{0.0f, 0.0f, 0.0f, 0.0f};
-    glm::quat faced_{0.0f, 0.0f, 0.0f, 0.0f};
     bool hasPlaced_ = false;
 };
 
