@@ -59,10 +59,12 @@ serve-web: web
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_DIR)
 
 # Plays the built page in headless Chromium (puppeteer-core from npm, at the
-# versions of tests/web/package-lock.json); screenshots go to build/web-test.
+# versions of tests/web/package-lock.json), then checks it as an installed
+# web app; screenshots go to build/web-test.
 test-web: web web-nav-check
 	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
 	node tests/web/browser_test.mjs $(WEB_DIR) --shots build/web-test
+	node tests/web/webapp_test.mjs $(WEB_DIR) --shots build/web-test
 
 # The browser's navigation back end on its own, in node and in headless
 # Chromium, against the desktop's figures.
