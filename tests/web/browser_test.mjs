@@ -172,7 +172,7 @@ async function tap(page, name) {
 }
 
 async function main() {
-  if (!existsSync(join(pageDir, 'deskbound.wasm'))) fail(`no built page in ${pageDir} (make web)`);
+  if (!existsSync(join(pageDir, 'index.html'))) fail(`no built page in ${pageDir} (make web)`);
   if (shotsDir) mkdirSync(shotsDir, {recursive: true});
   const server = await serve(pageDir);
   const url = `http://127.0.0.1:${server.address().port}/`;

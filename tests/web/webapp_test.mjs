@@ -91,6 +91,85 @@ async function click(page, name) {
 }
 const panelUp = (s, name) => s?.panels?.find((p) => p.name === name)?.visible === true;
 
+// The files as a host serves them: within the budget (gzip -9, as a static
+// host sends them), no path of the machine that built them, no stand-in
+// address. Prints the size of each.
+function checkServedFiles() {
+  const files = servedFiles(pageDir);
+  const machine = [repoDir, pageDir];
+  const standIn = /^(?:[^/]*\.)?(?:example\.(?:com|org|net)|[^/]*\.(?:test|invalid|example|localhost)|localhost|127\.\d+\.\d+\.\d+|play\.google\.com|apps\.apple\.com|brickwhistle\.com)(?::\d+)?$/i;
+  let total = 0;
+  const sizes = [];
+  for (const name of files) {
+    const bytes = readFileSync(join(pageDir, name));
+    const gz = gzipSync(bytes, {level: 9}).length;
+    total += gz;
+    sizes.push({file: name, bytes: bytes.length, gzip: gz});
+    const text = bytes.toString('latin1');
+    for (const path of machine) {
+      if (text.includes(path)) fail(`${name} holds the build machine's path ${path}`);
+    }
+    for (const [, host] of text.matchAll(/https?:\/\/([^\/\s"'<>`\\)]+)/g)) {
+      if (standIn.test(host)) fail(`${name} holds a stand-in address (${host})`);
+    }
+  }
+  console.log(JSON.stringify({page_files: sizes, total_gzip_bytes: total}));
+  if (total > BUDGET_GZIP_BYTES) fail(`the page is ${total} bytes gzip, over the budget of ${BUDGET_GZIP_BYTES}`);
+  pass(`${files.length} files, ${(total / 1e6).toFixed(3)} MB gzip (budget 1 MB); no build path, no stand-in address`);
+}
+
+async function firstFrame(page) {
+  return until('the first frame', () => page.evaluate(() => window.deskboundFirstFrameMs));
+}
+async function atMenu(page) {
+  return until('the menu', async () => (await state(page))?.scene === 0 && (await button(page, 'play'))?.reachable);
+}
+
+// Installable with no error: a manifest Chromium reads without complaint, a
+// worker in control; then the game starts again with the network cut.
+async function checkInstallAndOffline(page, url) {
+  const served = [];
+  page.on('response', (r) => served.push({url: r.url(), worker: r.fromServiceWorker(), status: r.status()}));
+  await page.goto(url, {waitUntil: 'load', timeout: STEP_MS});
+  await firstFrame(page);
+  await until('a worker in control', () => page.evaluate(() => navigator.serviceWorker.controller !== null));
+  const cdp = await page.target().createCDPSession();
+  const {url: manifestUrl, errors, data} = await cdp.send('Page.getAppManifest');
+  if (!manifestUrl || errors.length) fail(`manifest ${manifestUrl}: ${JSON.stringify(errors)}`);
+  const manifest = JSON.parse(data);
+  const inScope = (u) => new URL(u, manifestUrl).href.startsWith(url);
+  if (!inScope(manifest.start_url) || !inScope(manifest.scope)) {
+    fail(`the manifest's start_url ${manifest.start_url} or scope ${manifest.scope} leaves ${SUB_PATH}`);
+  }
+  const {installabilityErrors} = await until('the installability check', async () => {
+    const answer = await cdp.send('Page.getInstallabilityErrors');
+    return answer.installabilityErrors.length === 0 ? answer : null;
+  }, 20000);
+  for (const [size, purpose] of [['192x192', 'any'], ['512x512', 'any'], ['512x512', 'maskable']]) {
+    const icon = manifest.icons.find((i) => i.sizes === size && (i.purpose ?? 'any').includes(purpose));
+    if (!icon) fail(`no ${purpose} icon of ${size}`);
+    const png = await page.evaluate(async (src) => {
+      const img = new Image();
+      img.src = src;
+      await img.decode();
+      return `${img.naturalWidth}x${img.naturalHeight}`;
+    }, new URL(icon.src, manifestUrl).href);
+    if (png !== size) fail(`the ${purpose} icon ${icon.src} is ${png}, not ${size}`);
+  }
+  pass(`installable with no error (${installabilityErrors.length} errors), ` +
+       `start_url and scope within ${SUB_PATH}, icons 192, 512 and maskable; a worker in control`);
+
+  served.length = 0;
+  await page.setOfflineMode(true);
+  await page.reload({waitUntil: 'load', timeout: STEP_MS});
+  await firstFrame(page);
+  await atMenu(page);
+  const fromNetwork = served.filter((r) => r.url.startsWith(url) && !r.worker);
+  if (fromNetwork.length) fail(`offline, these came from elsewhere than the worker: ${fromNetwork.map((r) => r.url)}`);
+  pass(`with the network cut, a reload reaches the menu (${served.length} files from the worker)`);
+  await page.setOfflineMode(false);
+}
+
 // Escape pauses, P resumes, Escape closes the pause menu again; leaving the
 // window stops the clock and puts the pause menu up.
 async function checkKeysAndBlur(page, url) {
@@ -127,6 +206,7 @@ async function checkKeysAndBlur(page, url) {
 async function main() {
   if (!existsSync(join(pageDir, 'index.html'))) fail(`no built page in ${pageDir} (make web)`);
   if (shotsDir) mkdirSync(shotsDir, {recursive: true});
+  checkServedFiles();
 
   const server = await serve(pageDir);
   const url = `http://127.0.0.1:${server.address().port}${SUB_PATH}`;
@@ -145,6 +225,7 @@ async function main() {
       if (['error', 'warn', 'warning', 'assert'].includes(m.type())) noise.push(`${m.type()}: ${m.text()}`);
     });
     await page.setViewport({width: 1280, height: 800});
+    await checkInstallAndOffline(page, url);
     await checkKeysAndBlur(page, url + '?seed=3');
     if (noise.length) fail(`a normal game wrote to the console: ${noise.join(' | ')}`);
     pass('a normal game writes no warning and no error');
