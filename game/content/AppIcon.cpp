@@ -125,11 +125,14 @@ std::vector<std::uint8_t> AppIcon::PaintMaskable(int pixels) {
             const std::size_t to = (static_cast<std::size_t>(offset + y) * side +
                                     static_cast<std::size_t>(offset + x)) *
                                    4;
+            // The tile's rim is painted from black, so its colour counts as
+            // already weighted by its cover.
             const float cover = static_cast<float>(icon[from + 3]) / 255.0f;
             for (std::size_t k = 0; k < 3; ++k) {
                 const float dst = rgba[to + k];
                 const float src = icon[from + k];
-                rgba[to + k] = static_cast<std::uint8_t>(dst + (src - dst) * cover + 0.5f);
+                rgba[to + k] = static_cast<std::uint8_t>(
+                    std::clamp(src + dst * (1.0f - cover) + 0.5f, 0.0f, 255.0f));
             }
         }
     }

@@ -1,5 +1,6 @@
 // Measures how long a first visit waits for the menu on a slow link: the
-// page served as a static host would (gzip, or plain with --plain), Chromium
+// page served as a static host would (gzip, or plain with --plain; the
+// caching of _headers), Chromium
 // held to 1.6 Mbit/s down, 750 kbit/s up and 150 ms of latency, an empty
 // cache each run. Prints one JSON line per run and the range.
 //
@@ -31,7 +32,10 @@ const server = createServer((req, res) => {
     res.writeHead(404).end();
     return;
   }
-  const headers = {'Content-Type': types[extname(file)] ?? 'application/octet-stream'};
+  // As _headers asks: files named after their content kept for good, the rest asked anew.
+  const headers = {'Content-Type': types[extname(file)] ?? 'application/octet-stream',
+                   'Cache-Control': /\.[0-9a-f]{12}\.[a-z]+$/.test(file) ?
+                       'public, max-age=31536000, immutable' : 'no-cache'};
   let body = readFileSync(file);
   if (!plain) {
     if (!gz.has(file)) gz.set(file, gzipSync(body, {level: 9}));
@@ -56,11 +60,14 @@ try {
     const page = await context.newPage();
     await page.setViewport({width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
     await page.emulateNetworkConditions(LINK);
+    // What came before the menu; the worker's copy for offline play follows it.
     let bytes = 0;
-    page.on('response', (r) => { bytes += Number(r.headers()['content-length'] ?? 0); });
+    let shown = false;
+    page.on('response', (r) => { if (!shown) bytes += Number(r.headers()['content-length'] ?? 0); });
     await page.goto(url + '?seed=5', {timeout: 120000});
     const ms = await page.waitForFunction(() => window.deskboundFirstFrameMs, {timeout: 120000, polling: 100})
         .then((h) => h.jsonValue());
+    shown = true;
     times.push(Math.round(ms));
     console.log(JSON.stringify({run: i + 1, first_menu_frame_ms: Math.round(ms), bytes_on_the_wire: bytes,
                                 served: plain ? 'plain' : 'gzip'}));

@@ -17,8 +17,11 @@ const url = (path) => new URL(path, self.registration.scope).href;
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
-    // Asked past the browser's own cache, so the files are this build's.
-    await cache.addAll(FILES.map((path) => new Request(url(path), {cache: 'reload'})));
+    // A file named after its content is right wherever it comes from (the
+    // page has just loaded it: the browser's cache); any other is asked
+    // past that cache, so it is this build's.
+    await cache.addAll(FILES.map((path) => new Request(url(path),
+        {cache: /\.[0-9a-f]{12}\.[a-z]+$/.test(path) ? 'default' : 'reload'})));
     // The first worker has no pages to wait for.
     if (!self.registration.active) await self.skipWaiting();
   })());
