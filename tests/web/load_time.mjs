@@ -63,7 +63,9 @@ try {
     // What came before the menu; the worker's copy for offline play follows it.
     let bytes = 0;
     let shown = false;
-    page.on('response', (r) => { if (!shown) bytes += Number(r.headers()['content-length'] ?? 0); });
+    page.on('response', (r) => {
+      if (!shown && r.url().startsWith(url)) bytes += Number(r.headers()['content-length'] ?? 0);
+    });
     await page.goto(url + '?seed=5', {timeout: 120000});
     const ms = await page.waitForFunction(() => window.deskboundFirstFrameMs, {timeout: 120000, polling: 100})
         .then((h) => h.jsonValue());
