@@ -2,6 +2,7 @@
 
 #include "app/HeadlessRun.h"
 #include "app/Options.h"
+#include "engine/core/Log.h"
 
 #if DESKBOUND_HAS_WINDOW
 #include "app/WindowedRun.h"
@@ -21,6 +22,13 @@ int main(int argc, char** argv) {
     GuardStandardStreams();
     Options options;
     if (const std::optional<int> exit = ParseOptions(argc, argv, options)) return *exit;
+#if DESKBOUND_WEB
+    // A browser's console is the page's log, with levels of its own to filter by.
+    engine::Log::SetStderrLevel(engine::LogLevel::Debug);
+#else
+    // The rules' information lines (the advert service's callbacks) only when asked for.
+    if (options.verbose) engine::Log::SetStderrLevel(engine::LogLevel::Debug);
+#endif
     if (options.headless) return RunHeadless(options);
 #if DESKBOUND_WEB
     // The page turns its address's query into these arguments.
