@@ -20,15 +20,15 @@ int main(int argc, char** argv) {
     engine::StartTimes startTimes;
 #endif
     GuardStandardStreams();
+#if DESKBOUND_WEB
+    // A bad address value is told in the page's words, not the command line's.
+    if (const std::optional<int> exit = CheckWebAddress(argc, argv)) return *exit;
+#endif
     Options options;
     if (const std::optional<int> exit = ParseOptions(argc, argv, options)) return *exit;
-#if DESKBOUND_WEB
-    // A browser's console is the page's log, with levels of its own to filter by.
-    engine::Log::SetStderrLevel(engine::LogLevel::Debug);
-#else
-    // The rules' information lines (the advert service's callbacks) only when asked for.
+    // The rules' information lines (the advert service's callbacks) only when
+    // asked for; the page sends every line to the browser's console instead.
     if (options.verbose) engine::Log::SetStderrLevel(engine::LogLevel::Debug);
-#endif
     if (options.headless) return RunHeadless(options);
 #if DESKBOUND_WEB
     // The page turns its address's query into these arguments.
