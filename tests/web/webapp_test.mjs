@@ -366,11 +366,17 @@ async function checkNextBuild(browser, url) {
 async function checkFullscreen(browser, url) {
   const page = await browser.newPage();
   try {
-    await page.goto(url, {waitUntil: 'load', timeout: STEP_MS});
+    await page.goto(url + '?seed=3', {waitUntil: 'load', timeout: STEP_MS});
     await firstFrame(page);
+    await click(page, 'play');
+    await until('the game clock', async () => (await state(page))?.seconds > 0.5);
     const isFull = () => page.evaluate(() => document.fullscreenElement !== null);
     await page.click('#fullscreen');
     await until('fullscreen from the button', isFull);
+    // The button taking and giving up the focus is no leaving of the window.
+    const before = (await state(page)).seconds;
+    await until('the game to play on in fullscreen', async () => (await state(page)).seconds > before + 0.5);
+    if (panelUp(await state(page), 'HUD/PauseMenu')) await fail('the fullscreen button paused the game');
     await page.keyboard.press('F11');
     await until('F11 to leave fullscreen', async () => !(await isFull()));
     await page.keyboard.press('F11');
