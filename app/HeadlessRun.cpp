@@ -145,6 +145,10 @@ int RunHeadless(const Options& o) {
         world.clock().SetTickBase(seed * 7919u);
     }
 
+    // A replay plays the game the window set up; otherwise only a player
+    // asked to reads the hints.
+    data.firstGameHints = replay ? replay->Option(kHintsOption) == "on" : o.hints;
+
     game::GameDevices devices;
     auto traced =
         std::make_unique<game::TracedAudioDevice>(std::make_unique<engine::NullAudioDevice>());
@@ -204,9 +208,16 @@ int RunHeadless(const Options& o) {
         if (o.untilGameOver && recorder.losses() > 0) break;
         // A player that has stopped for good ends the run: nothing more will happen.
         if (player && player->finished()) break;
+        const bool nobodyLeft = !replay && !player && (!scripted || scripted->finished());
+        // Held (paused, or a hint up) with nobody left to let it go: no time
+        // will pass, whatever the limits.
+        if (nobodyLeft && world.clock().timeScale() == 0.0f) {
+            const auto* router = world.GetService<engine::PointerRouter>();
+            if (!router || router->pendingEvents() == 0) break;
+        }
         // With no one left to press a button, only a running game still moves:
         // days end there, but never at the menu or after a loss.
-        if (!replay && !player && (!scripted || scripted->finished()) && !o.seconds) {
+        if (nobodyLeft && !o.seconds) {
             const auto* router = world.GetService<engine::PointerRouter>();
             // A press or a scene load still on its way counts as movement.
             const bool settling =

@@ -26,6 +26,7 @@ struct Options {
     std::string replay;          // headless: play a recording again
     bool reportStartUp = false;  // windowed: print how long the first frame took to come
     bool verbose = false;        // the log's information lines go to stderr too
+    bool hints = false;          // a script or an automatic player gets the first game's hints
 };
 
 // Parses argv; on a bad flag prints one line to stderr and returns the exit

@@ -58,6 +58,15 @@ void AutoPlayer::Update() {
         if (w.scenes().activeSceneIndex() == 1) ++gamesStarted_;
     }
     if (finished_) return;
+    // A first game's hint holds the clock: read, it is tapped away at once
+    // (the reaction delay would never end on a held clock).
+    if (engine::Button* hint = buttons_.Find("hint"); pressable(hint)) {
+        if (w.GetService<engine::PointerRouter>()->Press(*hint)) {
+            ++presses_;
+            if (trace_) trace_->RecordPress("hint");
+        }
+        return;
+    }
     const double now = w.clock().time();
 
     if (!intent_.empty()) {

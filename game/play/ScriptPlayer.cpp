@@ -27,6 +27,17 @@ void ScriptPlayer::Update() {
         const auto* router = w.GetService<engine::PointerRouter>();
         const bool settling =
             (router && router->pendingEvents() > 0) || w.scenes().pendingLoad().has_value();
+        // Held (paused, or a first game's hint up), the clock stands still:
+        // with nobody at the screen to let it go, this line would never come.
+        if (!settling && !w.presented() && w.clock().timeScale() == 0.0f) {
+            error_ = fmt::format(
+                "{}:{}: {} can never come: the game is held at {:.2f} s (press pause-resume or "
+                "hint at or before that)",
+                script_.name, a.line,
+                a.onDay ? fmt::format("day {}", a.day) : fmt::format("{} s", a.seconds),
+                w.clock().time());
+            return;
+        }
         const bool gameRunning =
             w.scenes().activeSceneIndex() == 1 && trace_.losses() < trace_.gamesStarted();
         if (a.onDay && !settling && !gameRunning) {

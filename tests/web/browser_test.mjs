@@ -159,10 +159,20 @@ async function checkFingerSize(page, where) {
   return Object.values(all).filter((b) => b.reachable).length;
 }
 
+// A new player's first game puts up hints that hold it; a person reads one
+// and taps it away. True when there was one.
+async function tapHintAway(page) {
+  const h = await button(page, 'hint');
+  if (!h?.reachable) return false;
+  await page.touchscreen.tap(h.x + h.width / 2, h.y + h.height / 2);
+  return true;
+}
+
 // A finger's tap at the centre of a named button, once every button on
-// screen is checked for size.
+// screen is checked for size; a hint in the way is read and tapped away first.
 async function tap(page, name) {
   const b = await until(`the ${name} button`, async () => {
+    if (name !== 'hint') await tapHintAway(page);
     const r = await button(page, name);
     return r && r.reachable ? r : null;
   });
@@ -258,8 +268,17 @@ async function main() {
 
     // The office builds and the first CV comes (some game days: software
     // GL on a busy machine may draw few frames); hire it with a tap.
-    await until('the first CV', async () => (await button(page, 'cv-accept'))?.reachable,
+    // A new player's first CV comes with its hint, which holds the game and
+    // covers the card until a tap takes it away.
+    await until('the first CV and its hint', async () => (await button(page, 'hint'))?.reachable,
         4 * STEP_MS);
+    const held = (await state(page)).seconds;
+    await new Promise((r) => setTimeout(r, 500));
+    if ((await state(page)).seconds !== held) fail('game time ran under the first hint');
+    if ((await button(page, 'cv-accept'))?.reachable) fail('the CV could be pressed through its hint');
+    await tap(page, 'hint');
+    await until('the CV after the hint', async () => (await button(page, 'cv-accept'))?.reachable);
+    pass('the first CV comes with a hint that holds the game until a tap takes it away');
     await tap(page, 'cv-accept');
     const hired = await until('the hire', async () => {
       const s = await state(page);
@@ -273,6 +292,7 @@ async function main() {
     let walked = 0;
     let stillSince = Date.now();
     await until('the employee to walk and sit', async () => {
+      await tapHintAway(page);
       const s = await state(page);
       const now = s.employees[0];
       const step = Math.hypot(now[0] - last[0], now[1] - last[1]);
