@@ -195,20 +195,27 @@ void FirstGameHints::place() {
     Put(shades[3].get(),
         engine::Rect::MinMax({hole.xMax(), hole.yMin()}, {room.xMax(), hole.yMax()}));
     Put(frame.get(), hole);
-    // The words below what is pointed at when they fit there, else above
-    // it, else beside it; always on the screen.
+    // The words above what is pointed at, else beside it on the roomier
+    // side, else below: where they first fit whole, so they leave the
+    // employee under a bubble in sight; always on the screen.
     if (engine::RectTransform* c = card.get()) {
         const glm::vec2 size = c->sizeDelta();
-        glm::vec2 at{hole.center().x - size.x * 0.5f, hole.yMin() - kCardGap - size.y};
-        if (at.y < room.yMin() + kScreenMargin) at.y = hole.yMax() + kCardGap;
-        if (at.y + size.y > room.yMax() - kScreenMargin) {
-            at.y = hole.center().y - size.y * 0.5f;
-            const bool left = hole.center().x > room.center().x;
-            at.x = left ? hole.xMin() - kCardGap - size.x : hole.xMax() + kCardGap;
+        const bool left = hole.xMin() - room.xMin() > room.xMax() - hole.xMax();
+        const float middleY = hole.center().y - size.y * 0.5f;
+        const glm::vec2 tries[] = {
+            {hole.center().x - size.x * 0.5f, hole.yMax() + kCardGap},
+            {left ? hole.xMin() - kCardGap - size.x : hole.xMax() + kCardGap, middleY},
+            {hole.center().x - size.x * 0.5f, hole.yMin() - kCardGap - size.y},
+        };
+        const glm::vec2 lo = room.min() + glm::vec2(kScreenMargin);
+        const glm::vec2 hi = glm::max(lo, room.max() - size - glm::vec2(kScreenMargin));
+        glm::vec2 at = glm::clamp(tries[2], lo, hi);
+        for (const glm::vec2& t : tries) {
+            if (t.x >= lo.x && t.y >= lo.y && t.x <= hi.x && t.y <= hi.y) {
+                at = t;
+                break;
+            }
         }
-        at = glm::clamp(at, room.min() + glm::vec2(kScreenMargin),
-                        glm::max(room.min() + glm::vec2(kScreenMargin),
-                                 room.max() - size - glm::vec2(kScreenMargin)));
         Put(c, engine::Rect{at.x, at.y, size.x, size.y});
     }
 }

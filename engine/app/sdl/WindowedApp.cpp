@@ -586,8 +586,12 @@ bool WindowedApp::Step() {
     if (wasPaused_) setPaused(false);
     updatePixelSize();
     const std::uint64_t now = SDL_GetPerformanceCounter();
-    const double seconds = static_cast<double>(now - lastCounter_) /
-                           static_cast<double>(SDL_GetPerformanceFrequency());
+    // A capture steps a steady sixtieth of a second a frame however fast the
+    // machine draws, so its picture shows the same moment of the game on
+    // every machine (and its recording says so).
+    const double seconds = captureRun() ? kCaptureStepSeconds
+                                        : static_cast<double>(now - lastCounter_) /
+                                              static_cast<double>(SDL_GetPerformanceFrequency());
     lastCounter_ = now;
     // The clock clamps a stall to the longest frame it allows.
     runtime_->RunFrame(seconds);

@@ -51,6 +51,8 @@ public:
     int Run();
     // The game ran, but what it was asked to write is lost.
     static constexpr int kExitOutputLost = 3;
+    // The game time each frame of a capture (a run for a screenshot) advances.
+    static constexpr double kCaptureStepSeconds = 1.0 / 60.0;
 
     // Puts the window's input and render steps (and its Screen, PointerRouter
     // and TextureLibrary services, where missing) into the runtime; Open does
