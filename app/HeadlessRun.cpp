@@ -11,6 +11,7 @@
 #include <fmt/core.h>
 #include <unistd.h>
 
+#include "app/RunSignals.h"
 #include "app/TraceFile.h"
 
 #include "engine/app/InputRecording.h"
@@ -182,6 +183,8 @@ int RunHeadless(const Options& o) {
                      "frame (add --autoplay, --script or --seconds)\n");
     }
 
+    // From here on a stop signal ends the run after its frame, the trace whole.
+    CatchStopSignals();
     int status = 0;
     std::size_t nextFrame = 0;
     for (;;) {
@@ -199,6 +202,7 @@ int RunHeadless(const Options& o) {
         }
         // A run whose trace is lost has lost its point: stop at once.
         if (traceFile && traceFile->failed()) break;
+        if (StopSignal() != 0) break;
         if (o.seconds && world.clock().time() + 1e-9 >= *o.seconds) break;
         if (o.days && recorder.dayEnds() >= *o.days) break;
         if (o.untilGameOver && recorder.losses() > 0) break;
@@ -237,5 +241,15 @@ int RunHeadless(const Options& o) {
         if (status == 0) status = kExitOutputLost;
     }
     if (const std::string why = WriteSummaryLine(summary.dump()); !why.empty()) outputLost(why);
+    if (const int signal = StopSignal(); signal != 0) {
+        std::string line = fmt::format("stopped by signal {} ({}) after frame {}", signal,
+                                       ::strsignal(signal), world.clock().frameCount());
+        if (traceFile && !traceFile->failed()) {
+            line += fmt::format("; trace {}: all {} records written", traceFile->path().string(),
+                                traceFile->records());
+        }
+        std::fprintf(stderr, "deskbound: %s\n", engine::OneLine(line).c_str());
+        DieOfStopSignal();
+    }
     return status;
 }

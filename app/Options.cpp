@@ -1,9 +1,14 @@
 #include "app/Options.h"
 
+#include "app/HeadlessRun.h"
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <limits>
 #include <string>
 
@@ -43,6 +48,21 @@ CLI::Validator WholeBetween(Int min, Int max) {
             return {};
         },
         range);
+}
+
+// The status of --help or --version once their text is out: 3, after one
+// line, when stdout could not take it (a full disk, a closed pipe).
+int printed(const char* flag, int status) {
+    if (StandardOutputWasClosed()) {
+        std::fprintf(stderr, "deskbound: %s: stdout is closed; nothing was shown\n", flag);
+        return 3;
+    }
+    std::cout.flush();
+    if (std::cout && std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+    const int error = errno;
+    std::fprintf(stderr, "deskbound: %s: writing to stdout failed (%s)\n", flag,
+                 error != 0 ? std::strerror(error) : "unknown error");
+    return 3;
 }
 
 }  // namespace
@@ -102,11 +122,14 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
-        return cli.exit(e);
+        errno = 0;
+        return printed("--help", cli.exit(e));
     } catch (const CLI::CallForVersion& e) {
-        return cli.exit(e);
+        errno = 0;
+        return printed("--version", cli.exit(e));
     } catch (const CLI::ParseError& e) {
-        std::fprintf(stderr, "deskbound: %s (see --help)\n", e.what());
+        // The message quotes the argument, which may hold a line break.
+        std::fprintf(stderr, "deskbound: %s (see --help)\n", engine::OneLine(e.what()).c_str());
         return 2;
     }
     if (!o.script.empty() && !o.trace.empty()) {

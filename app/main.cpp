@@ -2,6 +2,7 @@
 
 #include "app/HeadlessRun.h"
 #include "app/Options.h"
+#include "app/RunSignals.h"
 
 #if DESKBOUND_HAS_WINDOW
 #include "app/WindowedRun.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     engine::StartTimes startTimes;
 #endif
     GuardStandardStreams();
+    IgnoreWriteSignals();
     Options options;
     if (const std::optional<int> exit = ParseOptions(argc, argv, options)) return *exit;
     if (options.headless) return RunHeadless(options);

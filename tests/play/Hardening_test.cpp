@@ -1,5 +1,6 @@
 // What a careless user or a hostile file hands the headless game: each case
 // ends soon with one line naming what and where, and the right status.
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -215,7 +216,8 @@ struct LostOutput {
     const char* name;
     std::vector<std::string> args;  // "{dir}" stands for the test's folder
     RunIo io;
-    std::string mentions;  // in the one runner line, or in the summary's saveFailed
+    std::string mentions;     // in the one runner line, or in the summary's saveFailed
+    bool byTheStore = false;  // the store warns and the summary says it, no runner line
 };
 
 TEST(Hardening, OutputThatCannotBeWrittenIsToldAndEndsWithStatusThree) {
@@ -223,16 +225,45 @@ TEST(Hardening, OutputThatCannotBeWrittenIsToldAndEndsWithStatusThree) {
     toFull.stdoutTo = "/dev/full";
     RunIo closed;
     closed.closeStdout = true;
+    RunIo brokenPipe;
+    brokenPipe.stdoutToClosedPipe = true;
+    // Room for the game's few lines on stderr, not for the whole trace.
+    RunIo smallFiles;
+    smallFiles.fileSizeLimit = 2 << 10;
     const LostOutput cases[] = {
         {"trace on a full disk", {"--trace", "/dev/full"}, {}, "trace /dev/full: writing failed"},
         {"summary on a full disk", {}, toFull, "summary: writing to stdout failed (No space left"},
         {"summary with stdout closed", {}, closed, "summary: stdout is closed"},
-        {"a save that fails", {"--store-dir", "{dir}/blocker/store"}, {}, "could not save"},
+        {"summary into a pipe nobody reads",
+         {},
+         brokenPipe,
+         "summary: writing to stdout failed (Broken pipe)"},
+        {"trace past the file size limit",
+         {},
+         smallFiles,
+         "trace.jsonl: writing failed (File too large)"},
+        {"a save that fails", {"--store-dir", "{dir}/blocker/store"}, {}, "could not save", true},
+        {"a save past the file size limit",
+         {"--store-dir", "{dir}/big", "--trace", "/dev/null"},
+         smallFiles,
+         "could not save (writing failed: File too large)",
+         true},
+        {"help on a full disk", {"--help"}, toFull, "--help: writing to stdout failed (No space"},
+        {"help into a pipe nobody reads",
+         {"--help"},
+         brokenPipe,
+         "--help: writing to stdout failed (Broken pipe)"},
+        {"version with stdout closed", {"--version"}, closed, "--version: stdout is closed"},
     };
     for (const LostOutput& c : cases) {
         SCOPED_TRACE(c.name);
         PlayDir dir;
         WriteRaw(dir.root() / "blocker", "a file where the store's folder should be");
+        // A store larger than the file size limit: its next save cannot fit.
+        fs::create_directories(dir.root() / "big");
+        std::string big = "deskbound-store 1\n";
+        for (int i = 0; i < 2000; ++i) big += "key" + std::to_string(i) + "=12345\n";
+        WriteRaw(dir.root() / "big" / "store.txt", big + "end\n");
         std::vector<std::string> args = {"--autoplay", "idle", "--until-game-over"};
         for (std::string a : c.args) {
             if (const auto at = a.find("{dir}"); at != std::string::npos) {
@@ -242,11 +273,14 @@ TEST(Hardening, OutputThatCannotBeWrittenIsToldAndEndsWithStatusThree) {
         }
         RunIo io = c.io;
         io.limit = std::chrono::seconds(120);
-        io.readTrace = c.args.empty() || c.args[0] != "--trace";
+        const bool helpOnly = c.args.size() == 1;
+        // A trace cut by the size limit ends inside a record: not read.
+        io.readTrace = !helpOnly && (c.args.empty() || c.args[0] != "--trace") && !c.byTheStore &&
+                       io.fileSizeLimit < 0;
         const RunResult r = dir.Run(args, io);
         EXPECT_EQ(r.status, 3) << r.err;
         const std::vector<std::string> errors = r.RunnerErrors();
-        if (c.args.empty() || c.args[0] != "--store-dir") {
+        if (!c.byTheStore) {
             ASSERT_EQ(errors.size(), 1u) << r.err;
             EXPECT_NE(errors[0].find(c.mentions), std::string::npos) << errors[0];
         } else {
@@ -255,12 +289,40 @@ TEST(Hardening, OutputThatCannotBeWrittenIsToldAndEndsWithStatusThree) {
             const json summary = json::parse(r.out, nullptr, /*allow_exceptions=*/false);
             EXPECT_NE(summary.value("saveFailed", "").find(c.mentions), std::string::npos) << r.out;
             EXPECT_NE(r.err.find("[warning] key-value store"), std::string::npos) << r.err;
+            // A failed save leaves nothing behind but the old file.
+            for (const auto& entry : fs::directory_iterator(dir.root() / "big")) {
+                EXPECT_EQ(entry.path().filename(), "store.txt") << "left behind: " << entry.path();
+            }
         }
         if (io.readTrace) {
             // With stdout closed the trace must not have become stdout.
             EXPECT_FALSE(r.trace.empty());
             EXPECT_EQ(r.traceText.find("\"games\""), std::string::npos);
         }
+    }
+}
+
+TEST(Hardening, AStopSignalWritesTheWholeTraceAndSaysHowFar) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        PlayDir dir;
+        RunIo io;
+        io.signal = signal;
+        io.signalAfter = std::chrono::milliseconds(1500);
+        io.limit = std::chrono::seconds(60);
+        // Long enough that only the signal ends it.
+        const RunResult r = dir.Run({"--autoplay", "careful", "--seconds", "1e9"}, io);
+        EXPECT_EQ(r.signal, signal) << "status " << r.status << ": " << r.err;
+        const std::vector<std::string> errors = r.RunnerErrors();
+        ASSERT_EQ(errors.size(), 1u) << r.err;
+        EXPECT_NE(errors[0].find("stopped by signal " + std::to_string(signal)), std::string::npos)
+            << errors[0];
+        const std::string told = "all " + std::to_string(r.trace.size()) + " records written";
+        EXPECT_NE(errors[0].find(told), std::string::npos) << errors[0];
+        // Well past the buffer's first piece, and ending on a whole record.
+        EXPECT_GT(r.traceText.size(), 64u << 10);
+        ASSERT_FALSE(r.traceText.empty());
+        EXPECT_EQ(r.traceText.back(), '\n');
     }
 }
 
