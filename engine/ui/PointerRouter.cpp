@@ -178,14 +178,6 @@ RectTransform* PointerRouter::hitTree(const RectTransform& node, const Rect& rec
     return nullptr;
 }
 
-PointerRouter::PointerState& PointerRouter::pointer(int id) {
-    for (PointerState& s : pointers_) {
-        if (s.id == id) return s;
-    }
-    pointers_.push_back(PointerState{id, false, nullptr});
-    return pointers_.back();
-}
-
 void PointerRouter::ProcessInput() {
     const std::vector<QueuedEvent> events = std::exchange(queue_, {});
     for (const QueuedEvent& e : events) {
@@ -195,35 +187,30 @@ void PointerRouter::ProcessInput() {
 }
 
 void PointerRouter::deliver(const QueuedEvent& e) {
-    PointerState& state = pointer(e.pointerId);
-    switch (e.kind) {
-        case Kind::Down: {
-            // A down without the up of the last press drops that press.
-            if (Button* old = state.pressed.get()) old->held_ = false;
-            Button* b = ButtonAt(e.position);
-            state.down = true;
-            state.pressed = b;
-            if (b) b->held_ = true;
-            break;
-        }
-        case Kind::Move: {
-            if (!state.down) break;
-            if (Button* pressed = state.pressed.get()) {
-                pressed->held_ = ButtonAt(e.position) == pressed;
-            }
-            break;
-        }
-        case Kind::Up: {
-            if (!state.down) break;
-            Button* pressed = state.pressed.get();
-            state.down = false;
-            state.pressed.Reset();
-            if (!pressed) break;
-            pressed->held_ = false;
-            if (ButtonAt(e.position) == pressed) pressed->onClick_.Raise();
-            break;
-        }
+    if (e.kind == Kind::Down) {
+        PointerState& state = pointers_[e.pointerId];
+        // A down without the up of the last press drops that press.
+        if (Button* old = state.pressed.get()) old->held_ = false;
+        Button* b = ButtonAt(e.position);
+        state.down = true;
+        state.pressed = b;
+        if (b) b->held_ = true;
+        return;
     }
+    const auto it = pointers_.find(e.pointerId);
+    if (it == pointers_.end() || !it->second.down) return;
+    if (e.kind == Kind::Move) {
+        if (Button* pressed = it->second.pressed.get()) {
+            pressed->held_ = ButtonAt(e.position) == pressed;
+        }
+        return;
+    }
+    Button* pressed = it->second.pressed.get();
+    // Up: the pointer is done with; nothing of it is kept.
+    pointers_.erase(it);
+    if (!pressed) return;
+    pressed->held_ = false;
+    if (ButtonAt(e.position) == pressed) pressed->onClick_.Raise();
 }
 
 }  // namespace engine

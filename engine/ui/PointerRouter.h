@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -89,22 +90,21 @@ private:
         glm::vec2 position;
     };
     struct PointerState {
-        int id;
-        bool down;
+        bool down = false;
         Ref<Button> pressed;
     };
 
     RectTransform* raycastElement(const glm::vec2& screen) const;
     RectTransform* hitTree(const RectTransform& node, const Rect& rect, const glm::vec2& p) const;
     static Button* buttonFor(RectTransform* element);
-    PointerState& pointer(int id);
     void deliver(const QueuedEvent& e);
 
     World* world_;
     mutable Event<> beforeHitTest_;
     std::vector<QueuedEvent> queue_;
     DeliveryObserver observer_;
-    std::vector<PointerState> pointers_;
+    // Only pointers held down: any number of ids, each found at once.
+    std::unordered_map<int, PointerState> pointers_;
     mutable std::vector<Canvas*> scratch_;
     mutable std::vector<const GameObject*> canvasObjects_;  // sorted, for nested canvases
 };
