@@ -18,6 +18,11 @@ public:
     [[nodiscard]] float deltaTime() const { return deltaTime_; }
     // Game seconds since the start, including this frame.
     [[nodiscard]] double time() const { return time_; }
+    // The run's own seconds: each frame's step as if neither the app nor
+    // the game had paused. What a run's time limits and a script's moments
+    // count, so that a paused game still reaches them; equal to time() in a
+    // run that never paused.
+    [[nodiscard]] double runTime() const { return runTime_; }
     // Frames run so far, including this one; 0 before the first.
     [[nodiscard]] std::uint64_t frameCount() const { return frameCount_; }
 
@@ -48,6 +53,7 @@ public:
 private:
     float deltaTime_ = 0.0f;
     double time_ = 0.0;
+    double runTime_ = 0.0;
     double fixedStep_ = 0.0;
     double maxDelta_ = 1.0 / 10.0;
     double realTime_ = 0.0;
