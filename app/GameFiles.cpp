@@ -1,5 +1,6 @@
 #include "app/GameFiles.h"
 
+#include <fmt/core.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +8,9 @@
 #include <vector>
 
 #include "engine/core/DataFolder.h"
+#include "engine/core/KeyValueStore.h"
+#include "engine/core/OneLine.h"
+#include "engine/core/PosixFileSystem.h"
 
 namespace {
 
@@ -52,4 +56,42 @@ std::optional<GameFiles> LocateGameFiles(const Options& o) {
     }
     files.dataDir = found.folder.string();
     return files;
+}
+
+std::string OutputClash(const Options& o, const GameFiles& files) {
+    struct Named {
+        std::string what;
+        fs::path path;
+    };
+    const fs::path store =
+        o.storeDir.empty() ? engine::KeyValueStore::DefaultDirectory() : fs::path(o.storeDir);
+    std::vector<Named> kept = {
+        {"the script file", o.script},
+        {"the recording it replays", o.replay},
+        {"the store file", store / engine::KeyValueStore::kFileName},
+        // The window writes it; a headless run must not destroy the last game.
+        {"the window's own last-game.replay", store / "last-game.replay"},
+    };
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(files.dataDir, ec)) {
+        if (entry.is_regular_file(ec)) {
+            kept.push_back({"the data file " + entry.path().filename().string(), entry.path()});
+        }
+    }
+    const Named outputs[] = {{"--trace", o.trace}, {"--record", o.record}};
+    for (const Named& out : outputs) {
+        if (out.path.empty()) continue;
+        for (const Named& other : outputs) {
+            if (&other != &out && !other.path.empty() &&
+                engine::PosixFileSystem::SameFile(out.path, other.path)) {
+                kept.push_back({"the " + other.what + " file", other.path});
+            }
+        }
+        for (const Named& k : kept) {
+            if (k.path.empty() || !engine::PosixFileSystem::SameFile(out.path, k.path)) continue;
+            return engine::OneLine(
+                fmt::format("{} {} is {}; pick another file", out.what, out.path.string(), k.what));
+        }
+    }
+    return {};
 }

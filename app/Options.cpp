@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <iostream>
 #include <limits>
 #include <string>
@@ -84,7 +83,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         ->check(WholeBetween<std::uint64_t>(0, std::numeric_limits<std::uint64_t>::max()));
     cli.add_option("--dt", o.dt, "Headless time step in seconds (default 1/60)")
         ->check(FiniteBetween(1e-4, 1.0, "from 0.0001 to 1"));
-    cli.add_option("--seconds", o.seconds, "Stop after this much game time, in seconds")
+    cli.add_option("--seconds", o.seconds, "Stop after this many seconds of the run, paused or not")
         ->check(FiniteBetween(0, 1e9, "from 0 to 1e9"));
     cli.add_option("--days", o.days, "Stop after this many day ends, over all games")
         ->check(WholeBetween<int>(0, std::numeric_limits<int>::max()));
@@ -131,15 +130,6 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         // The message quotes the argument, which may hold a line break.
         std::fprintf(stderr, "deskbound: %s (see --help)\n", engine::OneLine(e.what()).c_str());
         return 2;
-    }
-    if (!o.script.empty() && !o.trace.empty()) {
-        // Writing the trace would destroy the script it plays.
-        std::error_code ec;
-        if (std::filesystem::equivalent(o.script, o.trace, ec)) {
-            std::fprintf(stderr, "deskbound: --trace %s is the script file; pick another file\n",
-                         engine::OneLine(o.trace).c_str());
-            return 2;
-        }
     }
     if (!o.screenshot.empty() && o.headless) {
         std::fprintf(stderr, "deskbound: --screenshot needs the window; drop --headless\n");

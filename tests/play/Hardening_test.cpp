@@ -46,7 +46,8 @@ struct RefusedRun {
     std::function<void(PlayDir&)> plant;  // files to put in place first
     std::vector<std::string> args;        // "{dir}" stands for the test's folder
     int status;
-    std::string mentions;  // the one line names this
+    std::string mentions;             // the one line names this
+    const char* untouched = nullptr;  // a file under the folder that must stay as it was
 };
 
 void ExpectRefused(const RefusedRun& c) {
@@ -63,8 +64,13 @@ void ExpectRefused(const RefusedRun& c) {
     RunIo io;
     io.limit = std::chrono::seconds(60);
     io.readTrace = false;
+    const std::string before = c.untouched ? ReadRaw(dir.root() / c.untouched) : "";
     const RunResult r = dir.Run(args, io);
     EXPECT_EQ(r.status, c.status) << r.err.substr(0, 300);
+    if (c.untouched) {
+        EXPECT_FALSE(before.empty()) << c.untouched;
+        EXPECT_EQ(ReadRaw(dir.root() / c.untouched), before) << c.untouched << " was written";
+    }
     const std::vector<std::string> errors = r.RunnerErrors();
     ASSERT_EQ(errors.size(), 1u) << r.err.substr(0, 600);
     EXPECT_NE(errors[0].find(c.mentions), std::string::npos) << errors[0].substr(0, 300);
@@ -212,6 +218,96 @@ TEST(Hardening, LimitsAndNestingInEveryLoaderAreOneLine) {
     for (const RefusedRun& c : cases) ExpectRefused(c);
 }
 
+// A small recording of one quiet frame: enough to be replayed.
+const char* const kRecording =
+    "deskbound-replay 1\nseed 1\nticks 2\nscreen 800 600\nframes\n16667\n16667\nend\n";
+
+TEST(Hardening, NoOutputIsAFileTheRunReadsOrKeeps) {
+    const auto recording = [](PlayDir& d) { WriteRaw(d.root() / "game.replay", kRecording); };
+    const auto store = [](PlayDir& d) {
+        fs::create_directories(d.storeDir());
+        WriteRaw(d.storeDir() / "store.txt", "deskbound-store 1\n_best=5\n_record=9\nend\n");
+        WriteRaw(d.storeDir() / "last-game.replay", kRecording);
+    };
+    const auto both = [&](PlayDir& d) {
+        recording(d);
+        store(d);
+    };
+    const std::string replay = "{dir}/game.replay";
+    const RefusedRun cases[] = {
+        {"a FIFO as the recording",
+         [](PlayDir& d) { ::mkfifo((d.root() / "game.replay").c_str(), 0600); },
+         {"--replay", replay},
+         2,
+         "game.replay: cannot read the recording (not a regular file)"},
+        {"the trace over the recording",
+         recording,
+         {"--replay", replay, "--trace", replay},
+         2,
+         "game.replay is the recording it replays; pick another file",
+         "game.replay"},
+        {"the trace over the recording, through a link",
+         [&](PlayDir& d) {
+             recording(d);
+             fs::create_symlink(d.root() / "game.replay", d.root() / "link");
+         },
+         {"--replay", replay, "--trace", "{dir}/link"},
+         2,
+         "is the recording it replays",
+         "game.replay"},
+        {"the trace over the store, before the store is read",
+         store,
+         {"--trace", "{dir}/store/store.txt", "--autoplay", "idle", "--days", "1"},
+         2,
+         "is the store file",
+         "store/store.txt"},
+        {"the trace over the store, by a hard link",
+         [&](PlayDir& d) {
+             store(d);
+             fs::create_hard_link(d.storeDir() / "store.txt", d.root() / "hard");
+         },
+         {"--trace", "{dir}/hard", "--autoplay", "idle", "--days", "1"},
+         2,
+         "is the store file",
+         "store/store.txt"},
+        {"the trace over the player's last game",
+         store,
+         {"--trace", "{dir}/store/./last-game.replay", "--autoplay", "idle", "--days", "1"},
+         2,
+         "is the window's own last-game.replay",
+         "store/last-game.replay"},
+        {"the trace over the store in a replay",
+         both,
+         {"--replay", replay, "--trace", "{dir}/store/store.txt"},
+         2,
+         "is the store file",
+         "store/store.txt"},
+        {"the trace over a data file",
+         nullptr,
+         {"--trace", "{dir}/data/settings.json", "--days", "1"},
+         2,
+         "is the data file settings.json",
+         "data/settings.json"},
+        {"a recording named over two lines",
+         [](PlayDir& d) { WriteRaw(d.root() / "game\nreplay", "at 0 press play\n"); },
+         {"--replay", "{dir}/game\nreplay"},
+         2,
+         "game\\nreplay:1: not a Deskbound recording"},
+        {"a data file linked to /dev/zero is never read to its end",
+         [&](PlayDir& d) {
+             WriteRaw(d.root() / "game.replay",
+                      "deskbound-replay 1\nseed 1\nticks 2\ndata 0123456789abcdef\nscreen 800 "
+                      "600\nframes\n16667\nend\n");
+             fs::create_symlink("/dev/zero", d.dataDir() / "zero.json");
+             ::mkfifo((d.dataDir() / "fifo.json").c_str(), 0600);
+         },
+         {"--replay", replay},
+         0,
+         "was recorded with other data files"},
+    };
+    for (const RefusedRun& c : cases) ExpectRefused(c);
+}
+
 struct LostOutput {
     const char* name;
     std::vector<std::string> args;  // "{dir}" stands for the test's folder
@@ -243,6 +339,11 @@ TEST(Hardening, OutputThatCannotBeWrittenIsToldAndEndsWithStatusThree) {
          smallFiles,
          "trace.jsonl: writing failed (File too large)"},
         {"a save that fails", {"--store-dir", "{dir}/blocker/store"}, {}, "could not save", true},
+        {"a save that fails, in a folder named over two lines",
+         {"--store-dir", "{dir}/blocker/st\nore"},
+         {},
+         "st\\nore/store.txt: could not save",
+         true},
         {"a save past the file size limit",
          {"--store-dir", "{dir}/big", "--trace", "/dev/null"},
          smallFiles,
@@ -279,6 +380,11 @@ TEST(Hardening, OutputThatCannotBeWrittenIsToldAndEndsWithStatusThree) {
                        io.fileSizeLimit < 0;
         const RunResult r = dir.Run(args, io);
         EXPECT_EQ(r.status, 3) << r.err;
+        // Every message on a line of its own, whatever the names hold.
+        std::istringstream lines(r.err);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_TRUE(line.starts_with("[") || line.starts_with("deskbound: ")) << line;
+        }
         const std::vector<std::string> errors = r.RunnerErrors();
         if (!c.byTheStore) {
             ASSERT_EQ(errors.size(), 1u) << r.err;

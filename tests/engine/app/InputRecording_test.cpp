@@ -31,7 +31,7 @@ InputRecording Sample() {
     resized.screenHeight = 900;
     resized.events = {{Kind::Down, 1073741823, {3.0f, 4.0f}}};
     resized.keys = {KeyRouter::Key::Pause, KeyRouter::Key::Enter};
-    r.frames = {first, press, resized};
+    for (const auto& f : {first, press, resized}) r.AddFrame(f);
     r.complete = true;
     return r;
 }
@@ -48,7 +48,8 @@ TEST(InputRecording, WhatIsWrittenReadsBackExactly) {
     EXPECT_EQ(back.screenWidth, 1280);
     EXPECT_EQ(back.screenHeight, 720);
     EXPECT_EQ(back.store, r.store);
-    EXPECT_EQ(back.frames, r.frames);
+    EXPECT_EQ(back.Frames(), r.Frames());
+    EXPECT_EQ(back.frameCount(), 3u);
     EXPECT_TRUE(back.complete);
     EXPECT_EQ(back.Serialize(), text);
 }
@@ -59,7 +60,7 @@ TEST(InputRecording, ARecordingCutShortPlaysAsFarAsItGoes) {
     text += "16667 d0:1";  // the line being written when the game stopped
     const InputRecording r = InputRecording::Parse(text, "game.replay");
     EXPECT_FALSE(r.complete);
-    EXPECT_EQ(r.frames.size(), 3u);
+    EXPECT_EQ(r.frameCount(), 3u);
 }
 
 TEST(InputRecording, BadFilesAreOneLineNamingTheLine) {
