@@ -16,6 +16,10 @@ public:
 
     // Seconds this frame advanced the game, >= 0.
     [[nodiscard]] float deltaTime() const { return deltaTime_; }
+    // The frame's step before the game's time scale, 0 while the app is
+    // paused: the time a sound plays for, since the pause menu holds the
+    // game and not the sound card.
+    [[nodiscard]] float unscaledDeltaTime() const { return unscaledDeltaTime_; }
     // Game seconds since the start, including this frame.
     [[nodiscard]] double time() const { return time_; }
     // The run's own seconds: each frame's step as if neither the app nor
@@ -52,6 +56,7 @@ public:
 
 private:
     float deltaTime_ = 0.0f;
+    float unscaledDeltaTime_ = 0.0f;
     double time_ = 0.0;
     double runTime_ = 0.0;
     double fixedStep_ = 0.0;

@@ -201,6 +201,16 @@ TEST(Hardening, LimitsAndNestingInEveryLoaderAreOneLine) {
          {"--days", "1"},
          2,
          "OfficeInitialSize: must be at most 64"},
+        {"a settings file of 95,000 keys",
+         [](PlayDir& d) {
+             std::string text = "{";
+             for (int i = 0; i < 95000; ++i) text += "\"k" + std::to_string(i) + "\":1,";
+             text.back() = '}';
+             WriteRaw(d.dataDir() / "settings.json", text);
+         },
+         {"--days", "1"},
+         2,
+         "settings.json: k1000: more than 1000 fields in one object"},
         {"a data file of megabytes",
          replace("game_stats.json", GameStats("2") + std::string(2u << 20, ' ')),
          {"--days", "1"},
@@ -306,6 +316,120 @@ TEST(Hardening, NoOutputIsAFileTheRunReadsOrKeeps) {
          "was recorded with other data files"},
     };
     for (const RefusedRun& c : cases) ExpectRefused(c);
+}
+
+// Recordings at the format's limits: each plays to its end, as fast as
+// its frames go (the run is killed after a minute otherwise).
+TEST(Hardening, RecordingsAtTheLimitsPlayToTheirEnd) {
+    struct Big {
+        const char* name;
+        std::function<std::string()> frames;  // the lines after "frames"
+        long long addressSpace = -1;
+    };
+    const Big cases[] = {
+        {"80,000 stored values, each its own",
+         [] {
+             std::string text;
+             for (int i = 0; i < 80000; ++i) text += "16667 vk" + std::to_string(i) + "=1\n";
+             return text;
+         }},
+        {"400,000 pointers, none released",
+         [] {
+             std::string text;
+             for (int i = 0; i < 400000; i += 40) {
+                 text += "16667";
+                 for (int j = i; j < i + 40; ++j) text += " d" + std::to_string(j) + ":1,1";
+                 text += '\n';
+             }
+             return text;
+         }},
+        {"64 MiB of empty frames, within 1 GB of address space",
+         [] {
+             std::string text;
+             for (std::size_t i = 0; i < (32u << 20) - 64; ++i) text += "0\n";
+             return text;
+         },
+         1ll << 30},
+    };
+    for (const Big& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayDir dir;
+        const std::string head = "deskbound-replay 1\nseed 1\nticks 2\nscreen 800 600\nframes\n";
+        WriteRaw(dir.root() / "big.replay", head + c.frames());
+        RunIo io;
+        io.limit = std::chrono::seconds(60);
+        io.readTrace = false;
+        io.addressSpaceLimit = c.addressSpace;
+        const RunResult r = dir.Run({"--replay", (dir.root() / "big.replay").string()}, io);
+        EXPECT_EQ(r.status, 0) << r.err.substr(0, 300);
+        EXPECT_TRUE(r.RunnerErrors().empty()) << r.err.substr(0, 300);
+    }
+}
+
+// A pause that nobody lifts never holds a headless run: its limits count
+// on the run's clock, and a later script line still comes.
+TEST(Hardening, APauseNeverHoldsARunForEver) {
+    struct Paused {
+        const char* name;
+        std::string script;
+        std::vector<std::string> limits;
+        int status;
+        std::string mentions;  // the one runner line, or empty for none
+        int presses;           // press records in the trace
+        int frames;            // the summary's frames, or 0 to skip
+    };
+    const Paused cases[] = {
+        {"paused for good, with --seconds",
+         "at 0 press play\nat 2 press pause\n",
+         {"--seconds", "5"},
+         0,
+         "",
+         2,
+         300},
+        {"a later line resumes",
+         "at 0 press play\nat 2 press pause\nat 4 press pause-resume\n",
+         {"--seconds", "6"},
+         0,
+         "",
+         3,
+         360},
+        {"paused for good, with --days",
+         "at 0 press play\nat 2 press pause\n",
+         {"--days", "3"},
+         0,
+         "",
+         2,
+         0},
+        {"a day that never comes while paused",
+         "at 0 press play\nat 2 press pause\nat day 2 press pause-resume\n",
+         {},
+         2,
+         "play.txt:3: day 2 can never come: the game is paused",
+         2,
+         0},
+    };
+    for (const Paused& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayDir dir;
+        std::vector<std::string> args = {"--script", dir.Script(c.script).string(), "--summary"};
+        args.insert(args.end(), c.limits.begin(), c.limits.end());
+        RunIo io;
+        io.limit = std::chrono::seconds(60);
+        const RunResult r = dir.Run(args, io);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        const std::vector<std::string> errors = r.RunnerErrors();
+        if (c.mentions.empty()) {
+            EXPECT_TRUE(errors.empty()) << r.err;
+        } else {
+            ASSERT_EQ(errors.size(), 1u) << r.err;
+            EXPECT_NE(errors[0].find(c.mentions), std::string::npos) << errors[0];
+        }
+        EXPECT_EQ(r.Events("press").size(), static_cast<std::size_t>(c.presses)) << r.traceText;
+        if (c.frames > 0) {
+            const json summary = json::parse(r.out, nullptr, /*allow_exceptions=*/false);
+            EXPECT_EQ(summary.value("frames", -1), c.frames) << r.out;
+        }
+    }
 }
 
 struct LostOutput {
