@@ -78,7 +78,8 @@ std::string OutputClash(const Options& o, const GameFiles& files) {
             kept.push_back({"the data file " + entry.path().filename().string(), entry.path()});
         }
     }
-    const Named outputs[] = {{"--trace", o.trace}, {"--record", o.record}};
+    const Named outputs[] = {
+        {"--trace", o.trace}, {"--record", o.record}, {"--screenshot", o.screenshot}};
     for (const Named& out : outputs) {
         if (out.path.empty()) continue;
         for (const Named& other : outputs) {
@@ -91,6 +92,19 @@ std::string OutputClash(const Options& o, const GameFiles& files) {
             if (k.path.empty() || !engine::PosixFileSystem::SameFile(out.path, k.path)) continue;
             return engine::OneLine(
                 fmt::format("{} {} is {}; pick another file", out.what, out.path.string(), k.what));
+        }
+    }
+    // The run rewrites the store (and the window its last game): neither may
+    // be the script, or the script is set aside as a damaged store or replaced.
+    if (!o.script.empty()) {
+        const Named& storeFile = kept[2];
+        const Named& lastGame = kept[3];
+        for (const Named* k : {&storeFile, o.headless ? nullptr : &lastGame}) {
+            if (!k || !engine::PosixFileSystem::SameFile(o.script, k->path)) continue;
+            return engine::OneLine(
+                fmt::format("--script {} is {}, which the run rewrites; pick "
+                            "another file",
+                            o.script, k->what));
         }
     }
     return {};

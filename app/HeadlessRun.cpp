@@ -140,6 +140,9 @@ int RunHeadless(const Options& o) {
     std::optional<TraceFile> traceFile;
     game::Trace::Sink sink;
     if (!o.trace.empty() && !OpenTrace(disk, o.trace, traceFile, sink)) return 2;
+    // A trace into stdout shares the summary's fate: its loss is told once.
+    const bool traceIsStdout =
+        traceFile && engine::PosixFileSystem::SameFile(o.trace, "/dev/stdout");
 
     engine::Runtime runtime(seed);
     engine::World& world = runtime.world();
@@ -258,7 +261,10 @@ int RunHeadless(const Options& o) {
         summary["saveFailed"] = store->lastSaveError();
         if (status == 0) status = kExitOutputLost;
     }
-    if (const std::string why = WriteSummaryLine(summary.dump()); !why.empty()) outputLost(why);
+    if (const std::string why = WriteSummaryLine(summary.dump()); !why.empty()) {
+        if (!(traceIsStdout && traceFile->failed())) outputLost(why);
+        if (status == 0) status = kExitOutputLost;
+    }
     if (const int signal = StopSignal(); signal != 0) {
         std::string line = fmt::format("stopped by signal {} ({}) after frame {}", signal,
                                        ::strsignal(signal), world.clock().frameCount());

@@ -292,6 +292,15 @@ TEST(Hardening, NoOutputIsAFileTheRunReadsOrKeeps) {
          2,
          "is the store file",
          "store/store.txt"},
+        {"the script as the store",
+         [&](PlayDir& d) {
+             fs::create_directories(d.storeDir());
+             WriteRaw(d.storeDir() / "store.txt", "at 0 press play\n");
+         },
+         {"--script", "{dir}/store/store.txt", "--days", "1"},
+         2,
+         "store.txt is the store file, which the run rewrites",
+         "store/store.txt"},
         {"the trace over a data file",
          nullptr,
          {"--trace", "{dir}/data/settings.json", "--days", "1"},
@@ -458,6 +467,10 @@ TEST(Hardening, OutputThatCannotBeWrittenIsToldAndEndsWithStatusThree) {
          {},
          brokenPipe,
          "summary: writing to stdout failed (Broken pipe)"},
+        {"trace and summary into a pipe nobody reads",
+         {"--trace", "/dev/stdout"},
+         brokenPipe,
+         "trace /dev/stdout: writing failed (Broken pipe)"},
         {"trace past the file size limit",
          {},
          smallFiles,

@@ -231,6 +231,18 @@ TEST(WindowHardening, EachCaseGivesOneLineOfItsOwnAndItsStatus) {
              fs::create_symlink(dir / "data" / "game_stats.json", dir / "link");
          },
          "data/game_stats.json"},
+        {"--screenshot over the store file, by a hard link",
+         {"--screenshot", "{dir}/hard", "--frames", "2"},
+         {},
+         false,
+         2,
+         "--screenshot {dir}/hard is the store file; pick another file",
+         true,
+         [&](const fs::path& dir) {
+             store(dir);
+             fs::create_hard_link(dir / "store" / "store.txt", dir / "hard");
+         },
+         "store/store.txt"},
         {"--record over the trace",
          {"--trace", "{dir}/game.trace", "--record", "{dir}/./game.trace", "--frames", "2"},
          {},
