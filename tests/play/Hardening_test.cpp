@@ -368,7 +368,10 @@ TEST(Hardening, RecordingsAtTheLimitsPlayToTheirEnd) {
         RunIo io;
         io.limit = std::chrono::seconds(60);
         io.readTrace = false;
+#if !defined(__SANITIZE_ADDRESS__)
+        // The address sanitizer reserves terabytes of shadow: no limit there.
         io.addressSpaceLimit = c.addressSpace;
+#endif
         const RunResult r = dir.Run({"--replay", (dir.root() / "big.replay").string()}, io);
         EXPECT_EQ(r.status, 0) << r.err.substr(0, 300);
         EXPECT_TRUE(r.RunnerErrors().empty()) << r.err.substr(0, 300);
