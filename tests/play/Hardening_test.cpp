@@ -378,6 +378,43 @@ TEST(Hardening, RecordingsAtTheLimitsPlayToTheirEnd) {
     }
 }
 
+// Under `ulimit -v` a game plays in a modest address space (its threads
+// reserve little beyond what they use), and one that truly runs out says so.
+TEST(Hardening, AnAddressSpaceLimitIsPlayedWithinOrToldInOneLine) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves terabytes of shadow";
+#endif
+    struct Limit {
+        long long bytes;
+        int status;
+        std::string mentions;  // the one runner line, or empty for none
+    };
+    const Limit cases[] = {
+        {150ll << 20, 0, ""},
+        {50ll << 20, 3, "out of memory: the address space is limited to 50 MiB (ulimit -v)"},
+    };
+    for (const Limit& c : cases) {
+        for (const char* seed : {"1", "2", "3"}) {
+            SCOPED_TRACE(std::to_string(c.bytes >> 20) + " MiB, seed " + seed);
+            PlayDir dir;
+            RunIo io;
+            io.limit = std::chrono::seconds(60);
+            io.readTrace = false;
+            io.addressSpaceLimit = c.bytes;
+            const RunResult r =
+                dir.Run({"--seed", seed, "--autoplay", "careful", "--seconds", "120"}, io);
+            EXPECT_EQ(r.status, c.status) << r.err.substr(0, 300);
+            const std::vector<std::string> errors = r.RunnerErrors();
+            if (c.mentions.empty()) {
+                EXPECT_TRUE(errors.empty()) << r.err.substr(0, 300);
+            } else {
+                ASSERT_EQ(errors.size(), 1u) << r.err.substr(0, 300);
+                EXPECT_NE(errors[0].find(c.mentions), std::string::npos) << errors[0];
+            }
+        }
+    }
+}
+
 // A pause that nobody lifts never holds a headless run: its limits count
 // on the run's clock, and a later script line still comes.
 TEST(Hardening, APauseNeverHoldsARunForEver) {
