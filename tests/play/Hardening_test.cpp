@@ -362,16 +362,18 @@ TEST(Hardening, RecordingsAtTheLimitsPlayToTheirEnd) {
     };
     for (const Big& c : cases) {
         SCOPED_TRACE(c.name);
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer reserves terabytes of shadow, so no limit can hold,
+        // and 32 million frames take minutes: the memory case is for the release build.
+        if (c.addressSpace > 0) continue;
+#endif
         PlayDir dir;
         const std::string head = "deskbound-replay 1\nseed 1\nticks 2\nscreen 800 600\nframes\n";
         WriteRaw(dir.root() / "big.replay", head + c.frames());
         RunIo io;
         io.limit = std::chrono::seconds(60);
         io.readTrace = false;
-#if !defined(__SANITIZE_ADDRESS__)
-        // The address sanitizer reserves terabytes of shadow: no limit there.
         io.addressSpaceLimit = c.addressSpace;
-#endif
         const RunResult r = dir.Run({"--replay", (dir.root() / "big.replay").string()}, io);
         EXPECT_EQ(r.status, 0) << r.err.substr(0, 300);
         EXPECT_TRUE(r.RunnerErrors().empty()) << r.err.substr(0, 300);
