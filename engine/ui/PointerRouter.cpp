@@ -178,6 +178,20 @@ RectTransform* PointerRouter::hitTree(const RectTransform& node, const Rect& rec
     return nullptr;
 }
 
+bool PointerRouter::LastPosition(int pointerId, glm::vec2& at) const {
+    const auto it = pointers_.find(pointerId);
+    if (it == pointers_.end()) return false;
+    at = it->second.position;
+    return true;
+}
+
+void PointerRouter::prune() {
+    std::erase_if(pointers_, [](const auto& entry) {
+        return !entry.second.down && entry.first != kMousePointer;
+    });
+    pruneAt_ = std::max<std::size_t>(64, 2 * pointers_.size());
+}
+
 void PointerRouter::ProcessInput() {
     const std::vector<QueuedEvent> events = std::exchange(queue_, {});
     for (const QueuedEvent& e : events) {
@@ -187,30 +201,37 @@ void PointerRouter::ProcessInput() {
 }
 
 void PointerRouter::deliver(const QueuedEvent& e) {
-    if (e.kind == Kind::Down) {
-        PointerState& state = pointers_[e.pointerId];
-        // A down without the up of the last press drops that press.
-        if (Button* old = state.pressed.get()) old->held_ = false;
-        Button* b = ButtonAt(e.position);
-        state.down = true;
-        state.pressed = b;
-        if (b) b->held_ = true;
-        return;
-    }
-    const auto it = pointers_.find(e.pointerId);
-    if (it == pointers_.end() || !it->second.down) return;
-    if (e.kind == Kind::Move) {
-        if (Button* pressed = it->second.pressed.get()) {
-            pressed->held_ = ButtonAt(e.position) == pressed;
+    if (pointers_.size() >= pruneAt_ && !pointers_.contains(e.pointerId)) prune();
+    PointerState& state = pointers_[e.pointerId];
+    state.position = e.position;
+    switch (e.kind) {
+        case Kind::Down: {
+            // A down without the up of the last press drops that press.
+            if (Button* old = state.pressed.get()) old->held_ = false;
+            Button* b = ButtonAt(e.position);
+            state.down = true;
+            state.pressed = b;
+            if (b) b->held_ = true;
+            break;
         }
-        return;
+        case Kind::Move: {
+            if (!state.down) break;
+            if (Button* pressed = state.pressed.get()) {
+                pressed->held_ = ButtonAt(e.position) == pressed;
+            }
+            break;
+        }
+        case Kind::Up: {
+            if (!state.down) break;
+            Button* pressed = state.pressed.get();
+            state.down = false;
+            state.pressed.Reset();
+            if (!pressed) break;
+            pressed->held_ = false;
+            if (ButtonAt(e.position) == pressed) pressed->onClick_.Raise();
+            break;
+        }
     }
-    Button* pressed = it->second.pressed.get();
-    // Up: the pointer is done with; nothing of it is kept.
-    pointers_.erase(it);
-    if (!pressed) return;
-    pressed->held_ = false;
-    if (ButtonAt(e.position) == pressed) pressed->onClick_.Raise();
 }
 
 }  // namespace engine
