@@ -527,8 +527,8 @@ TEST_F(GameOverTest, TheCardTellsAGameWithoutHiresFromOneWithStaff) {
 }
 
 // The first game's hints hold the game for whoever reads them: a script must
-// take each away ("hint") or it says it can never go on; an automatic player
-// taps them away. Without --hints neither ever meets one.
+// take each away ("hint") or it stops, saying why; an automatic player taps
+// them away. Without --hints neither ever meets one.
 TEST_F(ScenarioTest, HintsHoldTheGameUntilPressedAwayAndOnlyWhenAskedFor) {
     const std::string hireAfterTheHint =
         "at 0 press play\nat day 1 press hint\nat day 1 press cv-accept\n";
@@ -541,19 +541,22 @@ TEST_F(ScenarioTest, HintsHoldTheGameUntilPressedAwayAndOnlyWhenAskedFor) {
     const RunResult plain = Play(hireAfterTheHint, {"--seconds", "4"});
     EXPECT_EQ(plain.status, 2);
     EXPECT_NE(plain.err.find("button 'hint' is not visible"), std::string::npos) << plain.err;
-    // A script that never takes the hint away is told so; it does not wait
-    // for ever. (A new player again: the first run's player has seen it.)
+    // A script that never takes the hint away finds what it would press
+    // covered, and says so; it does not wait for ever. (A new player again:
+    // the first run's player has seen the hint.)
     std::filesystem::remove_all(dir.storeDir());
     const RunResult stuck =
         Play("at 0 press play\nat 3.5 press cv-reject\n", {"--seconds", "6", "--hints"});
     EXPECT_EQ(stuck.status, 2);
-    EXPECT_NE(stuck.err.find("can never come: the game is held"), std::string::npos) << stuck.err;
-    // The same for a pause the script never lets go of.
-    const RunResult paused =
-        Play("at 0 press play\nat 1 press pause\nat 2 press pause-resume\n", {"--seconds", "5"});
-    EXPECT_EQ(paused.status, 2);
-    EXPECT_NE(paused.err.find(":3: 2 s can never come: the game is held at 1"), std::string::npos)
-        << paused.err;
+    EXPECT_NE(stuck.err.find(":2: button 'cv-reject' is not visible"), std::string::npos)
+        << stuck.err;
+    // Nor does a day that the hint's hold keeps from coming.
+    std::filesystem::remove_all(dir.storeDir());
+    const RunResult held =
+        Play("at 0 press play\nat day 2 press cv-accept\n", {"--seconds", "9", "--hints"});
+    EXPECT_EQ(held.status, 2);
+    EXPECT_NE(held.err.find(":2: day 2 can never come: the game is paused"), std::string::npos)
+        << held.err;
 
     const RunResult automatic =
         dir.Run({"--seed", "3", "--dt", "0.05", "--autoplay", "greedy", "--hints", "--days", "6"});
