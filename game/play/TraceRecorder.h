@@ -15,6 +15,7 @@ namespace game {
 
 class EmployeeController;
 class GameMetaManager;
+class State;
 
 // Writes the trace of a run. It lives for the whole run (it survives scene
 // loads) and, each time a game scene starts, subscribes to that game's
@@ -66,6 +67,7 @@ private:
     int lastHireCost_ = 0;
     // What was last seen of each employee hired in this game, by hire number - 1.
     struct Seen {
+        const State* current = nullptr;
         std::string state;
         bool raged = false;
         bool gone = false;
