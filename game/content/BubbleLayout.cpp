@@ -12,7 +12,6 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
-#include "engine/ui/PointerRouter.h"
 #include "engine/ui/RectTransform.h"
 #include "game/content/BubbleTemplate.h"
 #include "game/content/ScreenBillboard.h"
@@ -297,10 +296,6 @@ void BubbleLayout::Add(ScreenBillboard& bubble) {
 
 void BubbleLayout::Start() {
     laysOut_ = static_cast<bool>(StartRoutine(LayoutEveryFrame()));
-    if (auto* router = world().GetService<engine::PointerRouter>()) {
-        router->beforeHitTest().Add(*this, [this] { settle(); });
-        settles_ = true;
-    }
 }
 
 void BubbleLayout::OnDisable() {
@@ -318,7 +313,6 @@ engine::Routine BubbleLayout::LayoutEveryFrame() {
 }
 
 void BubbleLayout::Layout() {
-    deferred_.clear();
     std::erase_if(bubbles_, [](const Entry& e) { return !e.bubble; });
     const engine::Camera* camera = nullptr;
     for (const Entry& e : bubbles_) {
@@ -337,6 +331,11 @@ void BubbleLayout::Layout() {
     const std::uint64_t frame = world().clock().frameCount();
     const Rect bounds{kGapPixels, kGapPixels, width - 2.0f * kGapPixels,
                       height - 2.0f * kGapPixels};
+    // Unseen, a bubble without a panel has nothing a pointer can hit and
+    // covers nothing that can be hit: where it stands matters to no one, so
+    // it is not laid out. What a later panel of its needs (when its popups
+    // last showed) is still kept.
+    const bool unseen = !world().presented();
 
     // The frame's lists reuse last frame's memory.
     std::vector<Rect>& blocked = blocked_;
@@ -367,9 +366,9 @@ void BubbleLayout::Layout() {
         const engine::GameObject* panel = ui ? ui->activeObject() : nullptr;
         const bool popupsShown = popups && AnyChildActive(*popups);
         if (popupsShown) e.popupUntil = now + kPopupRoomSeconds;
-        const glm::vec3 origin = view.WorldToScreenPoint(bubble.spot());
         const auto* panelRect = panel ? panel->GetComponent<engine::RectTransform>() : nullptr;
         if (panelRect) {
+            const glm::vec3 origin = view.WorldToScreenPoint(bubble.spot());
             if (e.panelSince == 0) e.panelSince = frame;
             Rect panelLocal;
             const glm::mat3 panelToCanvas = panelRect->LocalToCanvas(panelLocal);
@@ -391,13 +390,15 @@ void BubbleLayout::Layout() {
             continue;
         }
         e.panelSince = 0;
+        if (unseen) continue;
         if (!popups || !popupsShown) {
             idle.push_back(&e);
             if (popups) popups->SetAnchoredPosition({0.0f, 0.0f});
             continue;
         }
         ResetPopups(*popups);
-        popupsOnly.push_back({&e, glm::vec2(origin), ToPixels(PopupRoom(e), unit)});
+        popupsOnly.push_back(
+            {&e, glm::vec2(view.WorldToScreenPoint(bubble.spot())), ToPixels(PopupRoom(e), unit)});
     }
     // Older panels keep their places; a new one finds room around them.
     // A stable insertion sort: a handful of panels, and no buffer to allocate.
@@ -481,21 +482,8 @@ void BubbleLayout::Layout() {
         const glm::vec2 at = panels[i].origin + f.min() * zoom + result.offsets[i];
         taken.push_back(Rect{at.x, at.y, f.width * zoom, f.height * zoom});
     }
-    // Unseen, where only popups show nothing can be hit: such a bubble is
-    // put over its employee now and moved clear only if a hit test comes
-    // before the next layout, with what this frame would have used.
-    const bool defer = !world().presented() && settles_;
     for (const Laid& l : popupsOnly) {
-        const Rect wanted = AtZoom(l.origin, l.footprint, zoom);
-        ScreenBillboard& bubble = *l.entry->bubble;
-        if (defer) {
-            bubble.zoom = zoom;
-            bubble.Place(bubble.spot(), cameraScale);
-            deferred_.push_back({static_cast<std::size_t>(l.entry - bubbles_.data()), wanted,
-                                 bubble.spot(), bubble.transform().position()});
-            continue;
-        }
-        placePopups(*l.entry, wanted, bubble.spot());
+        placePopups(*l.entry, AtZoom(l.origin, l.footprint, zoom), l.entry->bubble->spot());
     }
     for (Entry* e : idle) placeAt(*e, e->bubble->spot(), 1.0f, glm::vec2(0.0f));
 }
@@ -546,17 +534,6 @@ void BubbleLayout::placePopups(Entry& e, const Rect& wanted, const glm::vec3& sp
     const bool room = e.spotFound;
     e.popups->transform().SetLocalScale(glm::vec3(room ? 1.0f : 0.0f, room ? 1.0f : 0.0f, 1.0f));
     placeAt(e, spot, frame_.zoom, room ? e.spot.min() - wanted.min() : glm::vec2(0.0f));
-}
-
-void BubbleLayout::settle() {
-    for (const Deferred& d : deferred_) {
-        if (d.index >= bubbles_.size()) continue;
-        Entry& e = bubbles_[d.index];
-        // Moved since (by its employee): the placement would be gone by now.
-        if (!e.bubble || !e.popups || e.bubble->transform().position() != d.placed) continue;
-        placePopups(e, d.wanted, d.spot);
-    }
-    deferred_.clear();
 }
 
 }  // namespace game

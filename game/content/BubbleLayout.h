@@ -77,8 +77,7 @@ public:
     // True while the bubbles signed in are placed at the end of every frame's
     // updates, so whatever a bubble would do to its own placement is undone.
     [[nodiscard]] bool placesBubbles() const { return laysOut_; }
-    // Popup placements worked out so far (each frame's, when seen; only
-    // those a hit test needed, unseen).
+    // Popup placements worked out so far (each frame's when seen, none unseen).
     [[nodiscard]] std::uint64_t popupPlacements() const { return popupPlacements_; }
 
 protected:
@@ -140,8 +139,6 @@ private:
     void Layout();
     void placeAt(Entry& e, const glm::vec3& spot, float z, glm::vec2 offset);
     void placePopups(Entry& e, const engine::Rect& wanted, const glm::vec3& spot);
-    // Before a hit test: the placements left for later are made.
-    void settle();
 
     std::vector<Entry> bubbles_;
     bool laysOut_ = false;  // its routine runs
@@ -177,15 +174,6 @@ private:
         engine::Rect bounds;
     };
     Frame frame_;
-    // Popups-only bubbles whose placement waits for a hit test.
-    struct Deferred {
-        std::size_t index;  // into bubbles_
-        engine::Rect wanted;
-        glm::vec3 spot;
-        glm::vec3 placed;  // where it was put meanwhile
-    };
-    std::vector<Deferred> deferred_;
-    bool settles_ = false;  // a pointer router asks before it hit-tests
     std::uint64_t popupPlacements_ = 0;
     std::vector<engine::Rect> lastObstacles_;
     engine::Rect lastBounds_;
