@@ -79,6 +79,7 @@ void TraceRecorder::Update() {
         });
         game_.Reset();
         seen_.clear();
+        watching_.clear();
         if (GameMetaManager* g = w.FindObjectOfType<GameMetaManager>()) {
             ++gamesStarted_;
             attachToGame(*g);
@@ -148,6 +149,9 @@ void TraceRecorder::attachToGame(GameMetaManager& g) {
 }
 
 void TraceRecorder::watchEmployee(EmployeeController& e, int number) {
+    for (std::size_t i = seen_.size(); i < static_cast<std::size_t>(number); ++i) {
+        watching_.push_back(i);
+    }
     seen_.resize(std::max<std::size_t>(seen_.size(), static_cast<std::size_t>(number)));
     engine::Ref<EmployeeController> ref(e);
     e.OnHolidayTaked.Add(*this, [this, number, ref](bool leaving) {
@@ -183,7 +187,14 @@ void TraceRecorder::pollEmployees() {
     const EmployeeManager* roster = GameMetaManager::Employee();
     if (!roster) return;
     const auto& hired = roster->HireOrder();
-    for (std::size_t i = 0; i < hired.size() && i < seen_.size(); ++i) {
+    // Those removed are reported once and never looked at again: a long game
+    // has hired many more than it still has.
+    std::size_t kept = 0;
+    for (const std::size_t i : watching_) {
+        if (i >= hired.size()) {
+            watching_[kept++] = i;
+            continue;
+        }
         Seen& seen = seen_[i];
         const int number = static_cast<int>(i) + 1;
         const EmployeeController* e = hired[i].get();
@@ -194,6 +205,7 @@ void TraceRecorder::pollEmployees() {
             seen.gone = true;
             continue;
         }
+        watching_[kept++] = i;
         const EmployeeStateController* mood = e->EmployeeStateController();
         const State* state = mood ? mood->currentState() : nullptr;
         // Names are unique in a graph: the same state is the same name.
@@ -230,6 +242,7 @@ void TraceRecorder::pollEmployees() {
             });
         }
     }
+    watching_.resize(kept);
 }
 
 void TraceRecorder::onAdvert(engine::LocalAdService::Activity activity) {

@@ -73,6 +73,8 @@ private:
         bool gone = false;
     };
     std::vector<Seen> seen_;
+    // Indices into seen_ of those not yet reported removed, in hire order.
+    std::vector<std::size_t> watching_;
     engine::HandlerId loseHandler_;
 };
 
