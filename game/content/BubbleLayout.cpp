@@ -220,38 +220,46 @@ bool BubbleLayout::FindSpot(const Rect& wanted, const Rect& bounds,
     return false;
 }
 
-namespace {
-
-// Places every item at one zoom; false at the first that finds no room.
-bool PlaceAll(const std::vector<BubbleLayout::Item>& items, const Rect& bounds,
-              const std::vector<Rect>& obstacles, float zoom, std::vector<glm::vec2>& offsets) {
-    std::vector<Rect> placed = obstacles;
+bool BubbleLayout::PlaceAll(const std::vector<Item>& items, const Rect& bounds,
+                            const std::vector<Rect>& obstacles, float zoom,
+                            std::vector<glm::vec2>& offsets, Workspace& ws) {
+    std::vector<Rect>& placed = ws.placed;
+    placed.assign(obstacles.begin(), obstacles.end());
     offsets.clear();
-    for (const BubbleLayout::Item& item : items) {
+    for (const Item& item : items) {
         const Rect wanted = AtZoom(item.origin, item.footprint, zoom);
         Rect spot;
-        if (!BubbleLayout::FindSpot(wanted, bounds, placed, spot)) return false;
+        if (!FindSpot(wanted, bounds, placed, spot, SIZE_MAX, ws.candidates, nullptr)) {
+            return false;
+        }
         offsets.push_back(spot.min() - wanted.min());
         placed.push_back(spot);
     }
     return true;
 }
 
-}  // namespace
-
 BubbleLayout::Result BubbleLayout::Solve(const std::vector<Item>& items, const Rect& bounds,
                                          const std::vector<Rect>& obstacles, int startZoom) {
     Result result;
+    Workspace ws;
+    Solve(items, bounds, obstacles, startZoom, result, ws);
+    return result;
+}
+
+void BubbleLayout::Solve(const std::vector<Item>& items, const Rect& bounds,
+                         const std::vector<Rect>& obstacles, int startZoom, Result& result,
+                         Workspace& ws) {
+    result.fits = true;
     const int count = static_cast<int>(std::size(kZooms));
     startZoom = std::clamp(startZoom, 0, count - 1);
     // From the size that fitted last: one step larger when that fits too,
     // else down until one fits, so a crowd shrinks at once and grows back
     // a step a frame.
     if (startZoom > 0 &&
-        PlaceAll(items, bounds, obstacles, kZooms[startZoom - 1], result.offsets)) {
+        PlaceAll(items, bounds, obstacles, kZooms[startZoom - 1], result.offsets, ws)) {
         result.zoom = kZooms[startZoom - 1];
         result.zoomIndex = startZoom - 1;
-        return result;
+        return;
     }
     // No packing fills more than about this much of the room: a size whose
     // bubbles need more is not tried.
@@ -264,28 +272,30 @@ BubbleLayout::Result BubbleLayout::Solve(const std::vector<Item>& items, const R
     }
     for (int z = startZoom; z < count; ++z) {
         if (need * kZooms[z] * kZooms[z] > room * kFill) continue;
-        if (PlaceAll(items, bounds, obstacles, kZooms[z], result.offsets)) {
+        if (PlaceAll(items, bounds, obstacles, kZooms[z], result.offsets, ws)) {
             result.zoom = kZooms[z];
             result.zoomIndex = z;
-            return result;
+            return;
         }
     }
     // Too many for the screen even small: keep each on screen, as clear as it gets.
     const float zoom = kZooms[std::size(kZooms) - 1];
-    std::vector<Rect> placed = obstacles;
+    std::vector<Rect>& placed = ws.placed;
+    placed.assign(obstacles.begin(), obstacles.end());
     result.offsets.clear();
     for (const Item& item : items) {
         const Rect wanted = AtZoom(item.origin, item.footprint, zoom);
         Rect spot;
         // Crowded past help: a short search each, so the frame stays cheap.
-        if (!FindSpot(wanted, bounds, placed, spot, 24)) spot = ClampInto(wanted, bounds);
+        if (!FindSpot(wanted, bounds, placed, spot, 24, ws.candidates, nullptr)) {
+            spot = ClampInto(wanted, bounds);
+        }
         result.offsets.push_back(spot.min() - wanted.min());
         placed.push_back(spot);
     }
     result.zoom = zoom;
     result.zoomIndex = count - 1;
     result.fits = false;
-    return result;
 }
 
 void BubbleLayout::Add(ScreenBillboard& bubble) {
@@ -461,7 +471,7 @@ void BubbleLayout::Layout() {
     if (keep) {
         lastResult_.offsets.swap(offsets);
     } else {
-        lastResult_ = Solve(items, bounds, blocked, lastResult_.zoomIndex);
+        Solve(items, bounds, blocked, lastResult_.zoomIndex, lastResult_, workspace_);
         lastObstacles_ = blocked;
         lastBounds_ = bounds;
     }

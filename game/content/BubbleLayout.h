@@ -100,6 +100,19 @@ private:
     static bool FindSpot(const engine::Rect& wanted, const engine::Rect& bounds,
                          const std::vector<engine::Rect>& blockers, engine::Rect& spot,
                          std::size_t tries, Candidates& scratch, Searched* searched);
+    // What a solve works in, kept between solves so that one allocates nothing.
+    struct Workspace {
+        std::vector<engine::Rect> placed;
+        Candidates candidates;
+    };
+    // Solve into `result`, reusing its memory.
+    static void Solve(const std::vector<Item>& items, const engine::Rect& bounds,
+                      const std::vector<engine::Rect>& obstacles, int startZoom, Result& result,
+                      Workspace& ws);
+    // Places every item at one zoom; false at the first that finds no room.
+    static bool PlaceAll(const std::vector<Item>& items, const engine::Rect& bounds,
+                         const std::vector<engine::Rect>& obstacles, float zoom,
+                         std::vector<glm::vec2>& offsets, Workspace& ws);
 
     struct Entry {
         engine::Ref<ScreenBillboard> bubble;
@@ -146,6 +159,7 @@ private:
     static constexpr std::uint64_t kSolveEveryFrames = 30;
 
     Candidates candidates_;
+    Workspace workspace_;
     std::vector<engine::Rect> nearby_;
 
     // A bubble being laid out this frame.
