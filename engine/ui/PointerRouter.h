@@ -105,8 +105,17 @@ private:
     std::vector<QueuedEvent> queue_;
     DeliveryObserver observer_;
     std::vector<PointerState> pointers_;
+    std::vector<QueuedEvent> spareQueue_;
+    // A hit test's lists, kept so that it allocates nothing.
+    struct WorldHit {
+        Canvas* canvas;
+        glm::vec2 point;
+        float distance;
+    };
     mutable std::vector<Canvas*> scratch_;
     mutable std::vector<const GameObject*> canvasObjects_;  // sorted, for nested canvases
+    mutable std::vector<Canvas*> screenSpace_;
+    mutable std::vector<WorldHit> worldSpace_;
 };
 
 }  // namespace engine
