@@ -216,6 +216,11 @@ private:
     bool pinned_ = false;
 };
 
+std::uint64_t TilesBuilt(engine::World& world) {
+    auto* nav = world.GetService<engine::NavSystem>();
+    return nav ? nav->mesh().TilesBuiltTotal() : 0;
+}
+
 void PlayWholeRun(benchmark::State& state, WholeRun w) {
     const OneCore core;
     if (!core.pinned()) {
@@ -232,8 +237,9 @@ void PlayWholeRun(benchmark::State& state, WholeRun w) {
     VirtualUpdateAnchor anchor;
     double run = 0.0, anchors = 0.0;
     std::uint64_t frames = 0, anchorFrames = 0, records = 0;
-    // Allocations in the frames after the first day: those in which nothing
-    // happened that the trace would show, and the others.
+    // Allocations in the frames after the first day: the steady ones, in
+    // which nothing happened (no record for the trace, no object made or
+    // removed, no walkable mesh built), and the others.
     std::uint64_t steadyFrames = 0, steadyAllocations = 0, eventAllocations = 0;
     std::uint64_t allocatingSteadyFrames = 0;
     for (auto _ : state) {
@@ -261,12 +267,15 @@ void PlayWholeRun(benchmark::State& state, WholeRun w) {
             int inBlock = 0;
             while (world.clock().time() + 1e-9 < w.seconds) {
                 const std::uint64_t recordsBefore = recorder.trace().recordCount();
+                const std::size_t objectsBefore = world.objectCount();
+                const std::uint64_t tilesBefore = TilesBuilt(world);
                 const std::uint64_t allocationsBefore = CountingAllocator::Count();
                 runtime.RunFrame();
                 ++frames;
                 if (recorder.dayEnds() >= 1) {
                     const std::uint64_t made = CountingAllocator::Count() - allocationsBefore;
-                    if (recorder.trace().recordCount() == recordsBefore) {
+                    if (recorder.trace().recordCount() == recordsBefore &&
+                        world.objectCount() == objectsBefore && TilesBuilt(world) == tilesBefore) {
                         ++steadyFrames;
                         steadyAllocations += made;
                         allocatingSteadyFrames += made > 0;
