@@ -41,8 +41,10 @@ void NavMeshController::Update() {
     engine::NavMeshAgent* a = agent_.get();
     engine::Transform* goal = target();
     engine::Transform& self = transform();
+    // A stopped agent settles whatever its path says: asked first, it spares
+    // the crowd two questions a frame for every employee at rest.
     const bool settles =
-        a && (Arrived(goal != nullptr, a->pathPending(), a->remainingDistance()) || a->isStopped());
+        a && (a->isStopped() || Arrived(goal != nullptr, a->pathPending(), a->remainingDistance()));
 
     // One that settles takes the goal's own rotation below; turning it
     // towards the goal first would be undone in the same frame.
@@ -60,7 +62,7 @@ void NavMeshController::Update() {
     }
 
     if (!settles) return;
-    a->SetStopped(true);
+    if (!a->isStopped()) a->SetStopped(true);
     if (goal) {
         // Held on its spot every frame: while neither has turned, turning
         // it again would change nothing and costs a normalisation.
