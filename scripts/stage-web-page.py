@@ -204,7 +204,7 @@ def main():
 
     # For hosts that read one (Netlify, Cloudflare Pages): hashed files for
     # good, the page and the worker asked for anew every time.
-    headers = ['/*', '  X-Content-Type-Options: nosniff', '', '/*.wasm', '  Content-Type: application/wasm', '']
+    headers = ['/*', '  X-Content-Type-Options: nosniff', '']
     for entry in files.values():
         headers += [f'/{entry["url"]}', '  Cache-Control: public, max-age=31536000, immutable', '']
     for name in ('/', '/index.html', '/sw.js', '/manifest.webmanifest'):

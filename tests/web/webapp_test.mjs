@@ -361,6 +361,45 @@ async function checkNextBuild(browser, url) {
   }
 }
 
+// Where the browser has fullscreen, the corner button and F11 switch it;
+// where it has none, the button is not shown.
+async function checkFullscreen(browser, url) {
+  const page = await browser.newPage();
+  try {
+    await page.goto(url + '?seed=3', {waitUntil: 'load', timeout: STEP_MS});
+    await firstFrame(page);
+    await click(page, 'play');
+    await until('the game clock', async () => (await state(page))?.seconds > 0.5);
+    const isFull = () => page.evaluate(() => document.fullscreenElement !== null);
+    await page.click('#fullscreen');
+    await until('fullscreen from the button', isFull);
+    // The button taking and giving up the focus is no leaving of the window.
+    const before = (await state(page)).seconds;
+    await until('the game to play on in fullscreen', async () => (await state(page)).seconds > before + 0.5);
+    if (panelUp(await state(page), 'HUD/PauseMenu')) await fail('the fullscreen button paused the game');
+    await page.keyboard.press('F11');
+    await until('F11 to leave fullscreen', async () => !(await isFull()));
+    await page.keyboard.press('F11');
+    await until('F11 to go fullscreen', isFull);
+    const without = await browser.newPage();
+    // As on an iPhone: neither the standard API nor WebKit's.
+    await without.evaluateOnNewDocument(() => {
+      for (const name of ['fullscreenEnabled', 'webkitFullscreenEnabled']) {
+        Object.defineProperty(Document.prototype, name, {get: () => undefined});
+      }
+      delete Element.prototype.requestFullscreen;
+      delete Element.prototype.webkitRequestFullscreen;
+    });
+    await without.goto(url, {waitUntil: 'load', timeout: STEP_MS});
+    const hidden = await without.evaluate(() => document.getElementById('fullscreen').hidden);
+    await without.close();
+    if (!hidden) await fail('the fullscreen button shows where the browser has no fullscreen');
+    pass('the corner button and F11 switch fullscreen; without the API the button is hidden');
+  } finally {
+    await page.close();
+  }
+}
+
 async function main() {
   if (!existsSync(join(pageDir, 'index.html'))) fail(`no built page in ${pageDir} (make web)`);
   if (shotsDir) mkdirSync(shotsDir, {recursive: true});
@@ -389,6 +428,7 @@ async function main() {
     pass('a normal game writes no warning and no error');
     await checkShareAndCredits(page, url);
     await checkAddressErrors(page, url);
+    await checkFullscreen(browser, url);
     await checkLoading(browser, url);
     await checkNextBuild(browser, url);
   } finally {

@@ -217,10 +217,12 @@ void WebApp::installCallbacks() {
     emscripten_set_touchend_callback(canvas, this, EM_TRUE, onTouch);
     emscripten_set_touchcancel_callback(canvas, this, EM_TRUE, onTouch);
     emscripten_set_visibilitychange_callback(this, EM_TRUE, onVisibility);
-    // Keys and the focus belong to the window: the canvas never holds the focus.
+    // Keys and the focus belong to the window: the canvas never holds the
+    // focus. Not while capturing: a button of the page losing the focus to
+    // another is no leaving of the window.
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKeyDown);
-    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onFocus);
-    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onFocus);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onFocus);
+    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onFocus);
     EmscriptenVisibilityChangeEvent now;
     if (emscripten_get_visibility_status(&now) == EMSCRIPTEN_RESULT_SUCCESS) {
         hidden_ = now.hidden != 0;
@@ -239,8 +241,8 @@ WebApp::~WebApp() {
     emscripten_set_touchcancel_callback(canvas, nullptr, EM_TRUE, nullptr);
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, nullptr);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
+    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
     if (runtime_) {
         runtime_->SetRenderHook({});
         runtime_->SetInputHook({});
