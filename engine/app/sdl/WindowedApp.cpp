@@ -35,7 +35,7 @@ namespace engine {
 
 namespace {
 
-constexpr int kMousePointer = 0;
+constexpr int kMousePointer = PointerRouter::kMousePointer;
 
 // Touch fingers get ids of their own, clear of the mouse and of scripted presses.
 std::optional<KeyRouter::Key> gameKey(SDL_Keycode key) {
