@@ -85,7 +85,7 @@ serve-web: web
 # Plays the built page in headless Chromium (puppeteer-core from npm, at the
 # versions of tests/web/package-lock.json), then checks it as an installed
 # web app; screenshots go to build/web-test.
-test-web: web web-nav-check
+test-web: web web-dist web-nav-check
 	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
 	node tests/web/browser_test.mjs $(WEB_DIR) --shots build/web-test
 	node tests/web/webapp_test.mjs $(WEB_DIR) --shots build/web-test
