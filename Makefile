@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 BIN := build/release/app/deskbound
 
-.PHONY: play test deps build build-asan package bench soak fuzz format clean deps-web web serve-web test-web web-nav-check
+.PHONY: play test deps build build-asan package bench soak fuzz format clean deps-web web web-dist serve-web test-web web-nav-check web-load-time
 
 play: build
 	$(BIN)
@@ -54,17 +54,30 @@ web: deps-web
 	NODE_PATH=/usr/share/nodejs cmake --build --preset web -j $(JOBS)
 	@echo "web: the page is in $(WEB_DIR)/ (make serve-web to play it)"
 
+# The page as one zip for a static host (index.html at its root, _headers
+# for hosts that read one).
+web-dist: web
+	python3 scripts/web-dist.py $(WEB_DIR) build/deskbound-web.zip
+
 serve-web: web
 	@echo "serve-web: open http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops)"
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_DIR)
 
 # Plays the built page in Chromium, Firefox and WebKit (puppeteer-core from
 # npm, at the versions of tests/web/package-lock.json, and WebKit's own
-# WebDriver); WEB_ENGINES=firefox plays one. Screenshots go to build/web-test.
+# WebDriver; WEB_ENGINES=firefox plays one), then checks it as an installed
+# web app in Chromium; screenshots go to build/web-test.
 WEB_ENGINES ?= chromium,firefox,webkit
 test-web: web web-nav-check
 	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
 	node tests/web/browser_test.mjs $(WEB_DIR) --shots build/web-test --engines $(WEB_ENGINES)
+	node tests/web/webapp_test.mjs $(WEB_DIR) --shots build/web-test
+
+# How long a first visit waits for the menu on a 1.6 Mbit/s link (gzip as a
+# static host sends it; WEB_LOAD_ARGS=--plain for a server that does not).
+web-load-time: web
+	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
+	node tests/web/load_time.mjs $(WEB_DIR) $(WEB_LOAD_ARGS)
 
 # The browser's navigation back end on its own, in node and in headless
 # Chromium, against the desktop's figures.

@@ -19,6 +19,10 @@ int main(int argc, char** argv) {
     engine::StartTimes startTimes;
 #endif
     GuardStandardStreams();
+#if DESKBOUND_WEB
+    // A bad address value is told in the page's words, not the command line's.
+    if (const std::optional<int> exit = CheckWebAddress(argc, argv)) return *exit;
+#endif
     Options options;
     if (const std::optional<int> exit = ParseOptions(argc, argv, options)) return *exit;
     if (options.headless) return RunHeadless(options);

@@ -14,9 +14,11 @@ packages=(
     dpkg-dev file lintian desktop-file-utils appstream xdotool
 )
 # The browser build and its test, only when asked for (make web, make test-web):
-# Emscripten builds offline from its own cache; the test drives Chromium.
+# Emscripten builds offline from its own cache; fonttools cuts the font down
+# to the game's characters, esbuild bundles and minifies the navigation
+# bridge; the test drives Chromium.
 if [[ "${1:-}" == "--web" ]]; then
-    packages=(emscripten nodejs chromium python3)
+    packages=(emscripten nodejs chromium python3 python3-fonttools esbuild)
     # npm comes with some nodejs builds; Debian's own is a package of its own.
     command -v npm >/dev/null || packages+=(npm)
     # The other two engines the test plays the page in, each under Xvfb:

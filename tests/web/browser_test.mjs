@@ -313,6 +313,15 @@ async function play(engine, server, figures) {
   if (scrolled.some((v) => v !== 0)) fail(`the page scrolls under the game (${scrolled})`);
   pass(engine, `menu shows at ${phone.width} x ${phone.height} x ${phone.scale} ` +
        `(office in ${menuLook.office.colours} colours, title ${menuLook.title.edges} strokes)`);
+  // The fullscreen button shows where the browser has the API, and only there
+  // (WebKit plays an iPhone's, which has none).
+  const fullscreen = await engine.evaluate(() => ({
+    api: typeof document.documentElement.requestFullscreen === 'function' && document.fullscreenEnabled === true,
+    shown: !document.getElementById('fullscreen').hidden,
+  }));
+  if (fullscreen.api !== engine.fullscreen) fail(`the Fullscreen API is ${fullscreen.api ? '' : 'not '}there`);
+  if (fullscreen.shown !== fullscreen.api) fail(`the fullscreen button ${fullscreen.shown ? 'shows' : 'is hidden'} with${fullscreen.api ? '' : 'out'} the API`);
+  pass(engine, `the fullscreen button ${fullscreen.shown ? 'shows, as the browser has fullscreen' : 'is hidden, as the browser has no fullscreen'}`);
   // Firefox and WebKit hold Web Audio back until a tap or click, as a
   // phone's browser does; headless Chromium never does, so it is held here.
   const audioBefore = await engine.evaluate(async () => {
@@ -370,8 +379,8 @@ async function play(engine, server, figures) {
   expectAtLeast('game: money strokes', gameLook.money.edges, 20);
   expectAtLeast('game: money dark pixels', gameLook.money.dark, 4000 * phone.scale * phone.scale / 9);
 
-  // The tab hidden: the game's time stops and so does its sound, until it
-  // is shown again.
+  // The tab hidden: the game's time stops and so does its sound, and the
+  // pause menu is up when the tab is shown again; Resume plays on.
   const setHidden = (hidden) => engine.evaluate((h) => {
     for (const [name, value] of [['hidden', h], ['visibilityState', h ? 'hidden' : 'visible']]) {
       Object.defineProperty(document, name, {configurable: true, get: () => value});
@@ -386,11 +395,43 @@ async function play(engine, server, figures) {
   if (hiddenState.seconds !== hiddenAt) fail(`game time ran while hidden (${hiddenAt} -> ${hiddenState.seconds})`);
   if (voices.includes(0x1012)) fail('a sound kept playing while hidden');
   await setHidden(false);
-  await until('the game to run again when shown', async () => (await state(engine)).seconds > hiddenAt);
-  pass(engine, `hidden, the game stops at ${hiddenAt.toFixed(2)} s with its sound paused; shown, it runs on`);
+  const pauseMenu = (s) => s.panels.find((p) => p.name === 'HUD/PauseMenu')?.visible;
+  if (!pauseMenu(await state(engine))) fail('the pause menu is not up after the tab was hidden');
+  await tap(engine, 'pause-resume');
+  await until('the game to run again after Resume', async () => (await state(engine)).seconds > hiddenAt);
+  pass(engine, `hidden, the game stops at ${hiddenAt.toFixed(2)} s with its sound paused; shown, ` +
+       'it waits in the pause menu and Resume plays on');
+
+  // Escape, pressed as the engine presses keys, pauses: the pause menu is up
+  // and the clock stands; Escape again closes it and the game plays on. The
+  // window losing the focus pauses it as well.
+  const stands = async (what) => {
+    const at = await until(`the pause menu after ${what}`, async () => {
+      const s = await state(engine);
+      return pauseMenu(s) ? s : null;
+    });
+    await sleep(500);
+    const later = await state(engine);
+    if (later.seconds !== at.seconds) fail(`game time ran in the pause menu after ${what} (${at.seconds} -> ${later.seconds})`);
+    return at.seconds;
+  };
+  const runsOn = (what, from) => until(`the game to play on after ${what}`, async () => {
+    const s = await state(engine);
+    return !pauseMenu(s) && s.seconds > from;
+  });
+  await engine.press('Escape');
+  const escaped = await stands('Escape');
+  await engine.press('Escape');
+  await runsOn('a second Escape', escaped);
+  await engine.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+  const blurred = await stands('the window lost the focus');
+  await engine.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));
+  await tap(engine, 'pause-resume');
+  await runsOn('Resume', blurred);
+  pass(engine, 'Escape pauses and Escape plays on; the window losing the focus pauses, Resume plays on');
 
   // The best score survives a reload: lose a fast game, then load again.
-  await openGame(engine, base + '?seed=7&autoplay=idle&dt=0.5');
+  await openGame(engine, base + '?seed=7&autoplay=idle&dt=1');
   await until('a lost game', async () => (await state(engine))?.losses >= 1, 4 * STEP_MS);
   const best = await until('the stored best', () => engine.evaluate(() => {
     try {
@@ -418,7 +459,7 @@ async function play(engine, server, figures) {
   // saves), says once that results will not be kept, and what was stored
   // stays as it was.
   for (const refuse of ['open', 'write']) {
-    await openGame(engine, `${base}refuse-${refuse}/?seed=7&autoplay=idle&dt=0.5`);
+    await openGame(engine, `${base}refuse-${refuse}/?seed=7&autoplay=idle&dt=1`);
     await until(`a lost game with storage refused (${refuse})`, async () => (await state(engine))?.losses >= 1, 4 * STEP_MS);
     const said = await until('the page to say results will not be kept', async () => {
       const t = await engine.evaluate(() => ({
@@ -550,7 +591,7 @@ async function runEngine(name, server, services) {
 }
 
 async function main() {
-  if (!existsSync(join(pageDir, 'deskbound.wasm'))) {
+  if (!existsSync(join(pageDir, 'index.html'))) {
     console.error(`browser test: no built page in ${pageDir} (make web)`);
     process.exit(1);
   }

@@ -99,6 +99,7 @@ class PuppeteerEngine {
     this.browser = browser;
     this.page = page;
     this.touch = touch;
+    this.fullscreen = true;
     this.problems = [];
     page.on('pageerror', (e) => this.problems.push(String(e)));
     page.on('console', (m) => {
@@ -146,11 +147,11 @@ class PuppeteerEngine {
     // opens about:blank first, then shows the address it could not reach
     // (nothing past localhost is) inside its error page's.
     let url = null;
-    const game = new URL(this.page.url()).origin;
+    const old = new Set(this.browser.targets());
     const seen = (t) => {
       let at = t.url();
       if (at.startsWith('about:neterror')) at = new URL(at).searchParams.get('u') ?? at;
-      if (!url && t.type() === 'page' && /^https?:/.test(at) && !at.startsWith(game)) url = at;
+      if (!url && !old.has(t) && t.type() === 'page' && /^https?:/.test(at)) url = at;
     };
     this.browser.on('targetcreated', seen);
     this.browser.on('targetchanged', seen);
@@ -178,6 +179,7 @@ class WebDriverEngine {
     this.name = name;
     this.driver = driver;
     this.touch = false;  // WebKitGTK has no touch events; its touch actions arrive as a mouse
+    this.fullscreen = false;  // as on an iPhone: see launchEngine
     this.problems = [];
     this.chrome = chrome;  // the window's size beyond the page's
   }
@@ -290,7 +292,9 @@ export async function launchEngine(name, {display, sound, stepMs}) {
   if (name === 'webkit') {
     const driver = await WebDriver.start(process.env.WEBKIT_WEBDRIVER ?? 'WebKitWebDriver', {env, timeoutMs: stepMs});
     try {
-      await driver.newSession({'webkitgtk:browserOptions': {binary: miniBrowser(), args: ['--automation']}});
+      // Without the Fullscreen API, as Safari on an iPhone.
+      await driver.newSession({'webkitgtk:browserOptions': {binary: miniBrowser(),
+        args: ['--automation', '--enable-fullscreen=false']}});
       await driver.navigate('about:blank');
       const chrome = await driver.execute(() => ({width: outerWidth - innerWidth, height: outerHeight - innerHeight}));
       return new WebDriverEngine(name, driver, chrome);
