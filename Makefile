@@ -1,10 +1,16 @@
-# `make play` and `make test` do all the set-up on a fresh Debian 12 machine.
+# `make play` and `make test` do all the set-up on a fresh Debian 12 machine,
+# run as yourself: the package installer asks for sudo only for what is missing.
 JOBS ?= $(shell nproc)
 BIN := build/release/app/deskbound
 
-.PHONY: play test deps build build-asan package bench soak fuzz format clean deps-web web web-dist serve-web test-web web-nav-check web-load-time
+.PHONY: play test deps deps-package deps-test build build-asan package check-package bench soak fuzz format clean deps-web web web-dist serve-web test-web web-nav-check web-load-time
 
-play: build
+# Only the game: a fresh clone configures without the tests and benchmarks
+# (and needs none of their libraries); a tree configured by make test keeps them.
+play: deps
+	@test -f build/release/CMakeCache.txt || \
+	    cmake --preset release -DBUILD_TESTING=OFF -DDESKBOUND_BENCH=OFF >/dev/null
+	cmake --build --preset release -j $(JOBS) --target deskbound
 	$(BIN)
 
 test: build build-asan
@@ -14,18 +20,31 @@ test: build build-asan
 deps:
 	@bash scripts/install-deps.sh
 
-build: deps
-	cmake --preset release >/dev/null
+deps-package:
+	@bash scripts/install-deps.sh --package
+
+deps-test:
+	@bash scripts/install-deps.sh --test
+
+build: deps-test
+	cmake --preset release -DBUILD_TESTING=ON -DDESKBOUND_BENCH=ON >/dev/null
 	cmake --build --preset release -j $(JOBS)
 
-build-asan: deps
+build-asan: deps-test
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 
-# The Debian package, in build/release/package/.
-package: build
-	cd build/release && cpack -G DEB -B package
-	@ls build/release/package/deskbound_*.deb
+# The Debian package, built with Debian's flags, in build/package/.
+package: deps-package
+	cmake --preset package >/dev/null
+	cmake --build --preset package -j $(JOBS)
+	cd build/package && cpack -G DEB -B .
+	@ls build/package/deskbound_*.deb
+
+# The package again from a copy of this tree in another folder: the two must
+# be the same bytes; then lintian, which must have nothing to say.
+check-package: deps-test package
+	bash scripts/check-package.sh $(JOBS)
 
 bench: build
 	bash scripts/run-benchmarks.sh
@@ -37,7 +56,7 @@ soak: build-asan
 
 # Each fuzz target for FUZZ_SECONDS (the acceptance run is FUZZ_SECONDS=600).
 FUZZ_SECONDS ?= 60
-fuzz: deps
+fuzz: deps-test
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
 	FUZZ_SECONDS=$(FUZZ_SECONDS) bash fuzz/run.sh
@@ -81,7 +100,7 @@ web-load-time: web
 
 # The browser's navigation back end on its own, in node and in headless
 # Chromium, against the desktop's figures.
-web-nav-check: deps deps-web
+web-nav-check: deps-test deps-web
 	bash scripts/web-nav-check.sh
 
 format:

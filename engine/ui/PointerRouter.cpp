@@ -178,6 +178,15 @@ RectTransform* PointerRouter::hitTree(const RectTransform& node, const Rect& rec
     return nullptr;
 }
 
+bool PointerRouter::LastPosition(int pointerId, glm::vec2& at) const {
+    for (const PointerState& s : pointers_) {
+        if (s.id != pointerId) continue;
+        at = s.position;
+        return true;
+    }
+    return false;
+}
+
 PointerRouter::PointerState& PointerRouter::pointer(int id) {
     for (PointerState& s : pointers_) {
         if (s.id == id) return s;
@@ -196,6 +205,7 @@ void PointerRouter::ProcessInput() {
 
 void PointerRouter::deliver(const QueuedEvent& e) {
     PointerState& state = pointer(e.pointerId);
+    state.position = e.position;
     switch (e.kind) {
         case Kind::Down: {
             // A down without the up of the last press drops that press.
