@@ -87,7 +87,7 @@ serve-web: web
 # WebDriver; WEB_ENGINES=firefox plays one), then checks it as an installed
 # web app in Chromium; screenshots go to build/web-test.
 WEB_ENGINES ?= chromium,firefox,webkit
-test-web: web web-nav-check
+test-web: web web-dist web-nav-check
 	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
 	node tests/web/browser_test.mjs $(WEB_DIR) --shots build/web-test --engines $(WEB_ENGINES)
 	node tests/web/webapp_test.mjs $(WEB_DIR) --shots build/web-test

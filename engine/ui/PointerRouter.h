@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -95,23 +96,26 @@ private:
         glm::vec2 position;
     };
     struct PointerState {
-        int id;
-        bool down;
+        bool down = false;
         Ref<Button> pressed;
         glm::vec2 position{0.0f};
     };
+    // Forgets the pointers not held down (the mouse's place is kept): called
+    // as the map doubles, so any number of ids costs each one a constant.
+    void prune();
 
     RectTransform* raycastElement(const glm::vec2& screen) const;
     RectTransform* hitTree(const RectTransform& node, const Rect& rect, const glm::vec2& p) const;
     static Button* buttonFor(RectTransform* element);
-    PointerState& pointer(int id);
     void deliver(const QueuedEvent& e);
 
     World* world_;
     mutable Event<> beforeHitTest_;
     std::vector<QueuedEvent> queue_;
     DeliveryObserver observer_;
-    std::vector<PointerState> pointers_;
+    // By id, each found at once; lifted ones are forgotten as more come.
+    std::unordered_map<int, PointerState> pointers_;
+    std::size_t pruneAt_ = 64;
     mutable std::vector<Canvas*> scratch_;
     mutable std::vector<const GameObject*> canvasObjects_;  // sorted, for nested canvases
 };

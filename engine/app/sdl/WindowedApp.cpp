@@ -376,7 +376,9 @@ void WindowedApp::installHooks() {
     // The sound device keeps time with the frame, after the drawing.
     runtime_->SetRenderHook([this, &world] {
         renderScene();
-        if (auto* audio = world.GetService<AudioDevice>()) audio->Update(world.clock().deltaTime());
+        if (auto* audio = world.GetService<AudioDevice>()) {
+            audio->Update(world.clock().unscaledDeltaTime());
+        }
     });
     updatePixelSize();
 }

@@ -199,7 +199,9 @@ bool WebApp::init(std::string* whyNot) {
     // The sound device keeps time with the frame, after the drawing.
     runtime_->SetRenderHook([this, &world] {
         renderScene();
-        if (auto* audio = world.GetService<AudioDevice>()) audio->Update(world.clock().deltaTime());
+        if (auto* audio = world.GetService<AudioDevice>()) {
+            audio->Update(world.clock().unscaledDeltaTime());
+        }
     });
     world.clock().SetMaxDelta(options_.maxFrameSeconds);
     if (options_.fixedStep) world.clock().SetFixedStep(*options_.fixedStep);
