@@ -48,6 +48,19 @@ TEST(FramePacerTest, ASwapThatWaitsForTheDisplayPacesAloneAndAStallRestartsTheRh
     EXPECT_NEAR(pacer.AfterPresent(now, 0.0), kPeriod - 0.001, 1e-9);
 }
 
+// A software renderer finishes drawing the frame inside the swap: the swap
+// takes long, yet frames could come faster than the display's rate.
+TEST(FramePacerTest, ASlowSwapWithFramesCloserThanAPeriodIsNoVsync) {
+    FramePacer pacer(kPeriod);
+    double now = 0.0;
+    for (int i = 0; i < 600; ++i) {
+        now += kPeriod * 0.4;  // the frame's work, the swap's share included
+        now += pacer.AfterPresent(now, kPeriod * 0.3) + 0.0002;
+    }
+    EXPECT_FALSE(pacer.swapPaces());
+    EXPECT_NEAR(now, 600 * kPeriod, 2 * kPeriod);
+}
+
 TEST(FramePacerTest, ASlowerRateThanTheDisplaysHoldsEvenWhereTheSwapWaits) {
     FramePacer pacer(kPeriod);
     pacer.SetFloor(1.0 / 40.0);
