@@ -162,16 +162,17 @@ TEST(RenderQualityTest, LevelsGoFromTheFullLookDownAndNamesRoundTrip) {
     const RenderQuality high = RenderQuality::ForLevel(RenderQuality::kHighest);
     EXPECT_EQ(high.shadowGrid, 4);
     EXPECT_EQ(high.shadowMapSize, 2048);
-    EXPECT_EQ(high.samples, 4);
+    EXPECT_TRUE(high.smoothEdges);
     EXPECT_EQ(high.resolutionScale, 1.0f);
     for (int level = RenderQuality::kLowest; level < RenderQuality::kHighest; ++level) {
         const RenderQuality lo = RenderQuality::ForLevel(level);
         const RenderQuality hi = RenderQuality::ForLevel(level + 1);
         EXPECT_LE(lo.shadowGrid, hi.shadowGrid);
-        EXPECT_LE(lo.samples, hi.samples);
+        EXPECT_LE(lo.smoothEdges, hi.smoothEdges);
         EXPECT_LE(lo.resolutionScale, hi.resolutionScale);
         EXPECT_LT(lo.shadowGrid * lo.shadowGrid * lo.resolutionScale,
-                  hi.shadowGrid * hi.shadowGrid * hi.resolutionScale + (hi.samples - lo.samples));
+                  hi.shadowGrid * hi.shadowGrid * hi.resolutionScale +
+                      static_cast<float>(hi.smoothEdges - lo.smoothEdges));
     }
     EXPECT_EQ(RenderQuality::ForLevel(-5).level, RenderQuality::kLowest);
     EXPECT_EQ(RenderQuality::ForLevel(99).level, RenderQuality::kHighest);
