@@ -15,6 +15,7 @@ void RenderQueue::Clear() {
     screenUiBatches.clear();
     renderersSeen = 0;
     renderersCulled = 0;
+    uiElements.clear();
 }
 
 int RenderQueue::DrawCalls() const {

@@ -178,12 +178,18 @@ RectTransform* PointerRouter::hitTree(const RectTransform& node, const Rect& rec
     return nullptr;
 }
 
-PointerRouter::PointerState& PointerRouter::pointer(int id) {
-    for (PointerState& s : pointers_) {
-        if (s.id == id) return s;
-    }
-    pointers_.push_back(PointerState{id, false, nullptr});
-    return pointers_.back();
+bool PointerRouter::LastPosition(int pointerId, glm::vec2& at) const {
+    const auto it = pointers_.find(pointerId);
+    if (it == pointers_.end()) return false;
+    at = it->second.position;
+    return true;
+}
+
+void PointerRouter::prune() {
+    std::erase_if(pointers_, [](const auto& entry) {
+        return !entry.second.down && entry.first != kMousePointer;
+    });
+    pruneAt_ = std::max<std::size_t>(64, 2 * pointers_.size());
 }
 
 void PointerRouter::ProcessInput() {
@@ -195,7 +201,9 @@ void PointerRouter::ProcessInput() {
 }
 
 void PointerRouter::deliver(const QueuedEvent& e) {
-    PointerState& state = pointer(e.pointerId);
+    if (pointers_.size() >= pruneAt_ && !pointers_.contains(e.pointerId)) prune();
+    PointerState& state = pointers_[e.pointerId];
+    state.position = e.position;
     switch (e.kind) {
         case Kind::Down: {
             // A down without the up of the last press drops that press.

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -41,6 +42,8 @@ public:
     // The pointer id used by Click and Press; front ends use others (the
     // mouse 0, touches their finger ids).
     static constexpr int kScriptedPointer = -1;
+    // The id both front ends give the mouse.
+    static constexpr int kMousePointer = 0;
 
     explicit PointerRouter(World& world) : world_(&world) {}
     PointerRouter(const PointerRouter&) = delete;
@@ -77,6 +80,10 @@ public:
     // be hit does it here.
     [[nodiscard]] Event<>& beforeHitTest() { return beforeHitTest_; }
 
+    // Where the pointer was at its last delivered event, pressed or not (the
+    // mouse hovering); false for a pointer never seen.
+    [[nodiscard]] bool LastPosition(int pointerId, glm::vec2& at) const;
+
     // The topmost raycast target under a screen point, or none.
     [[nodiscard]] GameObject* Raycast(const glm::vec2& screen) const;
     // The button a tap at a screen point would press, or none.
@@ -89,22 +96,26 @@ private:
         glm::vec2 position;
     };
     struct PointerState {
-        int id;
-        bool down;
+        bool down = false;
         Ref<Button> pressed;
+        glm::vec2 position{0.0f};
     };
+    // Forgets the pointers not held down (the mouse's place is kept): called
+    // as the map doubles, so any number of ids costs each one a constant.
+    void prune();
 
     RectTransform* raycastElement(const glm::vec2& screen) const;
     RectTransform* hitTree(const RectTransform& node, const Rect& rect, const glm::vec2& p) const;
     static Button* buttonFor(RectTransform* element);
-    PointerState& pointer(int id);
     void deliver(const QueuedEvent& e);
 
     World* world_;
     mutable Event<> beforeHitTest_;
     std::vector<QueuedEvent> queue_;
     DeliveryObserver observer_;
-    std::vector<PointerState> pointers_;
+    // By id, each found at once; lifted ones are forgotten as more come.
+    std::unordered_map<int, PointerState> pointers_;
+    std::size_t pruneAt_ = 64;
     mutable std::vector<Canvas*> scratch_;
     mutable std::vector<const GameObject*> canvasObjects_;  // sorted, for nested canvases
 };

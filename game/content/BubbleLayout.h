@@ -114,6 +114,8 @@ private:
         engine::Ref<EmployeeUIController> ui;
         engine::Ref<engine::RectTransform> popups;
         engine::Ref<engine::RectTransform> mood;
+        engine::Ref<engine::RectTransform> tail;  // may be missing
+        engine::Rect panel;  // this frame's panel in canvas units; empty when none
         // The popups' children that are laid out, with the rise of each.
         struct Popup {
             engine::Ref<engine::RectTransform> rect;
@@ -139,6 +141,8 @@ private:
     engine::Routine LayoutEveryFrame();
     void Layout();
     void placeAt(Entry& e, const glm::vec3& spot, float z, glm::vec2 offset);
+    // The line from the panel to the head; `head` in canvas units.
+    void placeTail(Entry& e, glm::vec2 head) const;
     void placePopups(Entry& e, const engine::Rect& wanted, const glm::vec3& spot);
     // Before a hit test: the placements left for later are made.
     void settle();

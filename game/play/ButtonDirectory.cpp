@@ -84,11 +84,15 @@ engine::Button* ButtonDirectory::forEachScreenButton(Visit visit) const {
         add("pause-resume", pause->resumeButton.get());
         add("pause-sound", pause->soundButton.get());
         add("pause-menu", pause->menuButton.get());
+        add("pause-leave", pause->leaveButton.get());
+        add("pause-stay", pause->stayButton.get());
     }
     if (const SoundSettings* sound = sound_.get()) {
         add("sound", sound->openButton.get());
         add("sound-done", sound->closeButton.get());
         add("sound-credits", sound->creditsButton.get());
+        // The menu's Credits opens the same card, where the game has no page for them.
+        add("credits-close", childButton(sound->creditsPanel.get(), "Card/Close"));
     }
     return found;
 }

@@ -10,6 +10,8 @@
 
 namespace game {
 
+struct EmployeeAIStats;
+
 // The menu's buttons and its best-result line. The buttons raise no game
 // event; they click through the sound player directly.
 class MainMenuUIController : public engine::Component {
@@ -20,16 +22,23 @@ public:
     engine::Ref<engine::Button> howToPlayButton;
     engine::Ref<engine::Button> playButton;
     engine::Ref<engine::Button> creditsButton;
-    // The credits page, from the settings.
+    // The credits page, from the settings; empty for the game's own credits
+    // panel.
     std::string MoreGame;
+    engine::Ref<engine::GameObject> creditsPanel;
     engine::Ref<engine::GameObject> howToPlayPanel;
     // On the panel: hides it again.
     engine::Ref<engine::Button> howToPlayCloseButton;
     engine::Ref<engine::Text> BestScore;
 
+    // The rules in a few paragraphs, with what costs mood worked out from
+    // the tuning (the mood shown from 0 to 100).
+    [[nodiscard]] static std::string HowToPlayText(const EmployeeAIStats& ai);
+
     void OnHowToPlayButtonClick();
     void OnPlayButtonClick();
-    // Opens MoreGame through the world's URL opener, never a shell.
+    // Opens MoreGame through the world's URL opener, never a shell; without
+    // one, shows creditsPanel.
     void OnCreditsButtonClick();
 
 protected:

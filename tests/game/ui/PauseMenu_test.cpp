@@ -79,8 +79,24 @@ TEST_F(KeysAndPanels, EscapePausesHoldsTheGameAndClosesTheTopPanelFirst) {
     EXPECT_TRUE(Pause().isOpen());
     EXPECT_EQ(world().clock().timeScale(), 0.0f);
 
-    // Back to the menu: its time runs again.
+    // Main menu asks first, over the pause: keeping on, or Escape, leaves the
+    // game as it was, still paused.
     Press(Pause().menuButton.get());
+    EXPECT_TRUE(Pause().confirmPanel->activeSelf());
+    EXPECT_FALSE(router->IsReachable(*Pause().resumeButton));
+    Press(Pause().stayButton.get());
+    EXPECT_FALSE(Pause().confirmPanel->activeSelf());
+    EXPECT_TRUE(Pause().isOpen());
+    Press(Pause().menuButton.get());
+    Key(Key::Escape);
+    EXPECT_FALSE(Pause().confirmPanel->activeSelf());
+    EXPECT_TRUE(Pause().isOpen());
+    EXPECT_EQ(world().scenes().activeSceneIndex(), kGameSceneIndex);
+    EXPECT_EQ(world().clock().timeScale(), 0.0f);
+
+    // Leaving goes back to the menu, whose time runs again.
+    Press(Pause().menuButton.get());
+    Press(Pause().leaveButton.get());
     Frames(1);
     EXPECT_EQ(world().scenes().activeSceneIndex(), kMenuSceneIndex);
     EXPECT_EQ(world().clock().timeScale(), 1.0f);
@@ -162,6 +178,20 @@ TEST_F(KeysAndPanels, TheCreditsOpenFromTheSoundCardAndCloseBackToIt) {
     Press(back);
     EXPECT_FALSE(Sound().creditsPanel->activeSelf());
     EXPECT_TRUE(opener->opened().empty());  // inside the game, no browser
+}
+
+// The page's own credits, where the front end has one, take the card's place.
+TEST_F(KeysAndPanels, ACreditsPageOpensInsteadOfTheCard) {
+    const std::string page = "https://games.test/deskbound/credits.html";
+    auto* menu = world().FindObjectOfType<MainMenuUIController>();
+    ASSERT_NE(menu, nullptr);
+    menu->MoreGame = page;
+    Sound().creditsAddress = page;
+    Press(menu->creditsButton.get());
+    Press(Sound().openButton.get());
+    Press(Sound().creditsButton.get());
+    EXPECT_FALSE(Sound().creditsPanel->activeSelf());
+    EXPECT_EQ(opener->opened(), (std::vector<std::string>{page, page}));
 }
 
 TEST(AdvertOverlayTips, EveryAdvertShowsATipAndTheyTakeTurns) {
