@@ -627,10 +627,12 @@ void GlRenderer::drawMeshes(const RenderQueue& queue) {
     glBindTexture(GL_TEXTURE_2D, shadow_.texture);
     glUniform1i(lit.Uniform("uShadowMap"), 1);
     glActiveTexture(GL_TEXTURE0);
-    // With shadows a surface's shading is dear: the depths come first, then
-    // only the nearest surface at each pixel is shaded, however many lie
-    // behind it. The same program both times, so the depths match exactly.
-    const bool depthFirst = shadowsOn();
+    // Where shading is dear (the wide soft-shadow grids), the depths come
+    // first, then only the nearest surface at each pixel is shaded, however
+    // many lie behind it; with fewer taps the second pass costs more than it
+    // saves. The depth program draws the same positions (invariant), so the
+    // depths match exactly.
+    const bool depthFirst = shadowsOn() && quality_.shadowGrid > 2;
     if (depthFirst) {
         glUseProgram(depth_.id());
         setMat4(depth_.Uniform("uLightViewProjection"), queue.viewProjection);
