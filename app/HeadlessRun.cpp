@@ -154,8 +154,7 @@ int RunHeadless(const Options& o) {
             std::make_unique<engine::Screen>(replay->screenWidth, replay->screenHeight));
     } else {
         world.clock().SetFixedStep(o.dt);
-        // The tick count starts from the seed, so made-up names differ between seeds.
-        world.clock().SetTickBase(seed * 7919u);
+        world.clock().SetTickBase(SeededTickBase(seed));
     }
 
     game::GameDevices devices;

@@ -23,6 +23,7 @@
 #include "engine/core/Url.h"
 #include "engine/core/web/IdbfsFileSystem.h"
 #include "engine/core/web/WebUrlOpener.h"
+#include "engine/nav/NavSystem.h"
 
 #include "engine/render/RenderQuality.h"
 #include "engine/render/Screen.h"
@@ -44,6 +45,8 @@ namespace {
 // Where the page puts things: the packed data, and the IndexedDB mount.
 constexpr const char* kDataDir = "/data";
 constexpr const char* kStoreDir = "/store";
+// One tile a frame: a browser bakes a tile slower than the desktop does.
+constexpr int kFixedStepNavTilesPerFrame = 1;
 
 // The page's one game: it outlives main, which returns once the browser
 // runs the frames. Members go in reverse order, the file system last.
@@ -178,7 +181,8 @@ int RunWeb(const Options& o, bool fixedStep) {
         data.settings.appStoreLink = folder;
         data.settings.creditsAddress = folder + "credits.html";
     }
-    // A new game each visit, unless the address asks for a seed.
+    // A new game each visit, unless the address asks for a seed: then the
+    // same game as the headless run's with that seed, in every browser.
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     const auto nowMs = static_cast<std::uint64_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
@@ -186,7 +190,7 @@ int RunWeb(const Options& o, bool fixedStep) {
     theGame = std::make_unique<WebGame>();
     WebGame& g = *theGame;
     g.runtime = std::make_unique<engine::Runtime>(seed);
-    g.runtime->world().clock().SetTickBase(nowMs);
+    g.runtime->world().clock().SetTickBase(o.seed ? SeededTickBase(seed) : nowMs);
 
     std::string why;
     game::GameDevices devices;
@@ -198,6 +202,12 @@ int RunWeb(const Options& o, bool fixedStep) {
         o.storeDir.empty() ? std::filesystem::path(kStoreDir) : std::filesystem::path(o.storeDir),
         *g.files);
     game::InstallGame(*g.runtime, data, std::move(devices), /*headless=*/false);
+    // With a fixed step a frame's work is fixed too: new paths arrive after
+    // as many frames in every browser, however fast it bakes.
+    if (fixedStep) {
+        if (auto* nav = g.runtime->world().GetService<engine::NavSystem>())
+            nav->SetFramePacedRebuilds(kFixedStepNavTilesPerFrame);
+    }
     // Always attached: the recorder counts games and days for the page's
     // state query; a player only when the address asks for one.
     Players players = AttachPlayers(g.runtime->world(), o, seed, std::nullopt, nullptr);

@@ -50,6 +50,11 @@ public:
     void Start();
     // One animation frame: unless paused, runs one runtime frame and draws it.
     void Step();
+    // A frame run at once inside the browser's event for a release, so what
+    // the press does (a new tab for the credits or sharing, fullscreen)
+    // happens while the browser counts it as the player's own act: Safari
+    // allows a new tab only then, never from an animation frame.
+    void StepInEvent();
 
     [[nodiscard]] bool paused() const { return hidden_ || unfocused_; }
     // The drawing buffer's size in pixels, and pixels per CSS pixel.
@@ -69,7 +74,8 @@ public:
     // Coordinates are CSS pixels from the canvas's top left.
     void PointerDown(int id, double cssX, double cssY);
     void PointerMove(int id, double cssX, double cssY);
-    void PointerUp(int id, double cssX, double cssY);
+    // False when the pointer was not pressed on the canvas (nothing to release).
+    bool PointerUp(int id, double cssX, double cssY);
     void PointerCancel(int id);
     void SetHidden(bool hidden);
     void SetFocused(bool focused);
@@ -102,6 +108,7 @@ private:
     bool started_ = false;
     bool wasPaused_ = false;
     bool firstFrameShown_ = false;
+    int unjudgedFrames_ = 0;         // frames whose time the quality must not judge
     std::vector<int> pointersDown_;  // pointer ids pressed and not yet released
 };
 
