@@ -583,7 +583,8 @@ async function runEngine(name, server, services) {
     }
   } finally {
     clearTimeout(timer.id);
-    if (engine) await Promise.race([engine.close().catch(() => {}), sleep(15000)]);
+    // A browser that will not close holds the run no longer than this.
+    if (engine) await Promise.race([engine.close().catch(() => {}), new Promise((r) => setTimeout(r, 15000).unref())]);
   }
   figures.run_s = Math.round((Date.now() - started) / 100) / 10;
   console.log(JSON.stringify(figures));
