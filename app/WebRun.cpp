@@ -25,6 +25,7 @@
 #include "engine/core/web/WebUrlOpener.h"
 #include "engine/nav/NavSystem.h"
 
+#include "engine/render/RenderQuality.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Button.h"
@@ -214,6 +215,8 @@ int RunWeb(const Options& o, bool fixedStep) {
 
     engine::WebApp::Options web;
     if (fixedStep) web.fixedStep = o.dt;
+    // "auto" (or none) leaves the choice to the frame times.
+    web.quality = engine::RenderQuality::LevelNamed(o.quality);
     why.clear();
     g.app = engine::WebApp::Open(*g.runtime, web, &why);
     if (!g.app) {
@@ -230,7 +233,8 @@ int RunWeb(const Options& o, bool fixedStep) {
 extern "C" {
 
 // The summary the headless run prints, of the game now, with where each
-// employee stands on the floor ("employees": [[x, z], ...] in metres).
+// employee stands on the floor ("employees": [[x, z], ...] in metres) and
+// the render quality level drawn at ("quality", 0..3).
 EMSCRIPTEN_KEEPALIVE const char* deskbound_state() {
     if (!theGame || !theGame->recorder) return "null";
     nlohmann::ordered_json state =
@@ -249,6 +253,7 @@ EMSCRIPTEN_KEEPALIVE const char* deskbound_state() {
         }
     }
     state["employees"] = std::move(employees);
+    if (theGame->app) state["quality"] = theGame->app->qualityLevel();
     theGame->answer = state.dump();
     return theGame->answer.c_str();
 }

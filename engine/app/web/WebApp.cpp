@@ -181,7 +181,7 @@ bool WebApp::init(std::string* whyNot) {
     // A phone's browser draws a dense screen with a modest GPU: it starts with
     // soft shadows of a few taps and no multisampling, and the frame times
     // then pick the level that holds the display's rate.
-    renderer_->SetQuality(RenderQuality::ForLevel(kWebQualityLevel));
+    renderer_->SetQuality(RenderQuality::ForLevel(options_.quality.value_or(kWebQualityLevel)));
     builder_ = std::make_unique<RenderQueueBuilder>(*atlas_);
 
     World& world = runtime_->world();
@@ -397,6 +397,7 @@ void WebApp::Step() {
 // The browser paces frames to the display, so the time between two is the
 // frame's cost once it no longer fits.
 void WebApp::judgeQuality(double frameSeconds) {
+    if (options_.quality) return;
     auto* store = runtime_->world().GetService<KeyValueStore>();
     if (!autoQuality_) {
         const int level = std::clamp(
@@ -410,6 +411,10 @@ void WebApp::judgeQuality(double frameSeconds) {
     if (!autoQuality_->OnFrame(frameSeconds)) return;
     renderer_->SetQuality(RenderQuality::ForLevel(autoQuality_->level()));
     if (store) store->SetInt(RenderQuality::kStoreKey, autoQuality_->level());
+}
+
+int WebApp::qualityLevel() const {
+    return renderer_->quality().level;
 }
 
 void WebApp::renderScene() {

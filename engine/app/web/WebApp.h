@@ -31,6 +31,9 @@ public:
         double maxFrameSeconds = 0.1;
         // Game seconds per frame instead of the wall time (demos, tests), > 0.
         std::optional<double> fixedStep;
+        // A render quality level to keep (RenderQuality's); none: chosen
+        // from the frame times and remembered, as a player's page does.
+        std::optional<int> quality;
     };
 
     // nullptr with one line in `whyNot` when the page has no WebGL2 or the
@@ -58,6 +61,8 @@ public:
     [[nodiscard]] int pixelWidth() const { return pixelWidth_; }
     [[nodiscard]] int pixelHeight() const { return pixelHeight_; }
     [[nodiscard]] double pixelRatio() const { return pixelRatio_; }
+    // The render quality level drawn at now (RenderQuality::kLowest..kHighest).
+    [[nodiscard]] int qualityLevel() const;
 
 private:
     struct Key {};
