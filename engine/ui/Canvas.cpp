@@ -28,21 +28,33 @@ void Canvas::SetConstantScaleFactor(float factor) {
     constantScale_ = std::isnan(factor) ? 1.0f : std::clamp(factor, 0.01f, 100.0f);
 }
 
+void Canvas::screen(glm::vec2& size, float& ratio) const {
+    const Screen* s = world().GetService<Screen>();
+    size = s ? s->size()
+             : glm::vec2(static_cast<float>(Screen::kDefaultWidth),
+                         static_cast<float>(Screen::kDefaultHeight));
+    ratio = s ? s->pixelRatio() : 1.0f;
+}
+
 glm::vec2 Canvas::screenSize() const {
-    const Screen* screen = world().GetService<Screen>();
-    return screen ? screen->size()
-                  : glm::vec2(static_cast<float>(Screen::kDefaultWidth),
-                              static_cast<float>(Screen::kDefaultHeight));
+    glm::vec2 size;
+    float ratio = 1.0f;
+    screen(size, ratio);
+    return size;
 }
 
 float Canvas::scaleFactor() const {
     if (renderMode_ == RenderMode::WorldSpace) return 1.0f;
     if (scaleMode_ == ScaleMode::ConstantPixelSize) return constantScale_;
-    const Screen* s = world().GetService<Screen>();
-    const glm::vec2 screen = s ? s->size()
-                               : glm::vec2(static_cast<float>(Screen::kDefaultWidth),
-                                           static_cast<float>(Screen::kDefaultHeight));
-    const float ratio = s ? s->pixelRatio() : 1.0f;
+    glm::vec2 size;
+    float ratio = 1.0f;
+    screen(size, ratio);
+    return scaleFor(size, ratio);
+}
+
+float Canvas::scaleFor(const glm::vec2& screen, float ratio) const {
+    if (renderMode_ == RenderMode::WorldSpace) return 1.0f;
+    if (scaleMode_ == ScaleMode::ConstantPixelSize) return constantScale_;
     if (scaleKnown_ && screen == scaleScreen_ && ratio == scaleRatio_) return scale_;
     const float logWidth = std::log2(screen.x / referenceResolution_.x);
     const float logHeight = std::log2(screen.y / referenceResolution_.y);
@@ -78,12 +90,28 @@ RectTransform* Canvas::rectTransform() const {
 }
 
 Rect Canvas::rootRect() const {
+    if (renderMode_ != RenderMode::ScreenSpace) return rootRectFor(glm::vec2(0.0f), 1.0f);
+    glm::vec2 size;
+    float ratio = 1.0f;
+    screen(size, ratio);
+    return rootRectFor(size, scaleFor(size, ratio));
+}
+
+Rect Canvas::rootRectFor(const glm::vec2& screen, float scale) const {
     const RectTransform* rt = rectTransform();
     const glm::vec2 pivot = rt ? rt->pivot() : glm::vec2(0.5f);
     const glm::vec2 size = renderMode_ == RenderMode::ScreenSpace
-                               ? screenSize() / scaleFactor()
+                               ? screen / scale
                                : (rt ? rt->sizeDelta() : glm::vec2(0.0f));
     return Rect{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+}
+
+Canvas::ScreenMapping Canvas::screenMapping() const {
+    glm::vec2 size;
+    float ratio = 1.0f;
+    screen(size, ratio);
+    const float scale = scaleFor(size, ratio);
+    return ScreenMapping{rootRectFor(size, scale).min(), scale, size.y};
 }
 
 glm::vec2 Canvas::CanvasToScreen(const glm::vec2& p) const {
@@ -94,9 +122,10 @@ glm::vec2 Canvas::CanvasToScreen(const glm::vec2& p) const {
 
 void Canvas::CanvasToScreen(std::span<glm::vec2> points) const {
     if (renderMode_ == RenderMode::ScreenSpace) {
-        const glm::vec2 min = rootRect().min();
-        const float scale = scaleFactor();
-        const float height = screenSize().y;
+        const ScreenMapping mapping = screenMapping();
+        const glm::vec2 min = mapping.rootMin;
+        const float scale = mapping.scale;
+        const float height = mapping.height;
         for (glm::vec2& p : points) {
             const glm::vec2 fromBottomLeft = p - min;
             p = {fromBottomLeft.x * scale, height - fromBottomLeft.y * scale};
