@@ -67,9 +67,10 @@ busy="$(data busy DayDurationInSeconds=3 InitialMoney=5000 MaxDaysWithNegativeMo
 broke="$(data broke DayDurationInSeconds=3 InitialMoney=-100 MaxDaysWithNegativeMoney=1)"
 lost="$(data lost DayDurationInSeconds=1 InitialMoney=-100 MaxDaysWithNegativeMoney=1)"
 
-shot how-to-play 20 'at 0.3 press how-to-play\n'
-shot credits 20 'at 0.2 press sound\nat 0.4 press sound-credits\n'
-shot pause 80 'at 0.3 press play\nat 0.8 press pause\n'
-shot last-day 50 'at 0.3 press play\n' --data "$broke"
-shot advert 200 'at 0.3 press play\n' --data "$lost"
-shot game-over 90 'at 0.3 press play\nat 4 press advert-close\n' --data "$lost"
+# Frames are display refreshes of game time: 60 a second.
+shot how-to-play 60 'at 0.3 press how-to-play\n'
+shot credits 60 'at 0.2 press sound\nat 0.4 press sound-credits\n'
+shot pause 90 'at 0.3 press play\nat 0.8 press pause\n'
+shot last-day 240 'at 0.3 press play\n' --data "$broke"
+shot advert 300 'at 0.3 press play\n' --data "$lost"
+shot game-over 300 'at 0.3 press play\nat 4 press advert-close\n' --data "$lost"

@@ -563,8 +563,12 @@ bool WindowedApp::Step() {
     if (wasPaused_) setPaused(false);
     updatePixelSize();
     const std::uint64_t now = SDL_GetPerformanceCounter();
-    const double seconds = static_cast<double>(now - lastCounter_) /
-                           static_cast<double>(SDL_GetPerformanceFrequency());
+    // A capture draws as fast as it can but moves the game on a display
+    // refresh a frame, so that its picture after N frames shows the same
+    // moment however fast the machine draws.
+    const double seconds = captureRun() ? pacer_->period()
+                                        : static_cast<double>(now - lastCounter_) /
+                                              static_cast<double>(SDL_GetPerformanceFrequency());
     lastCounter_ = now;
     // The clock clamps a stall to the longest frame it allows.
     runtime_->RunFrame(seconds);
