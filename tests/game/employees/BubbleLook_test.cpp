@@ -219,7 +219,8 @@ TEST(BubbleLook, MoneyChangesStayBesideTheirEmployee) {
 }
 
 // Held, a bubble's button lights its employee's ring and its own edges; let
-// go, they go out. Nobody else's light.
+// go, they go out; the mouse resting on it lights them as well. Nobody
+// else's light.
 TEST(BubbleLook, PressingABubbleLightsItsEmployee) {
     GameFixture game(5);
     const std::vector<EmployeeController*> staff = BusyOffice(game);
@@ -241,6 +242,16 @@ TEST(BubbleLook, PressingABubbleLightsItsEmployee) {
     EXPECT_TRUE(ui.gameObject().GetComponent<BubbleLink>()->lit());
     for (std::size_t i = 1; i < staff.size(); ++i) EXPECT_FALSE(lit(*staff[i])) << i;
     router.PointerUp(7, {-1000.0f, -1000.0f});
+    router.ProcessInput();
+    game.Frames(1);
+    EXPECT_FALSE(lit(asked));
+    // The mouse resting on the bubble, not pressing, lights it too.
+    router.PointerMove(engine::PointerRouter::kMousePointer, at);
+    router.ProcessInput();
+    game.Frames(1);
+    EXPECT_TRUE(lit(asked));
+    for (std::size_t i = 1; i < staff.size(); ++i) EXPECT_FALSE(lit(*staff[i])) << i;
+    router.PointerMove(engine::PointerRouter::kMousePointer, {-1000.0f, -1000.0f});
     router.ProcessInput();
     game.Frames(1);
     EXPECT_FALSE(lit(asked));
