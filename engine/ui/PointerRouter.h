@@ -117,6 +117,14 @@ private:
     std::unordered_map<int, PointerState> pointers_;
     std::size_t pruneAt_ = 64;
     std::vector<QueuedEvent> spareQueue_;
+    // What the last down of this delivery found, for its up.
+    struct LastDown {
+        bool valid = false;
+        int pointerId = 0;
+        glm::vec2 position{0.0f};
+        Button* button = nullptr;
+    };
+    LastDown lastDown_;
     // A hit test's lists, kept so that it allocates nothing.
     struct WorldHit {
         Canvas* canvas;
