@@ -121,7 +121,8 @@ private:
 
     // The last map to the canvas, and what it was made from: the elements up
     // to the root with the versions of their layout and their transforms,
-    // and the root's rectangle. Made on the first question.
+    // and the root's rectangle. Made with the element, so that the first
+    // question, in the middle of a game, allocates nothing.
     struct CanvasMap {
         static constexpr std::size_t kDepth = 8;
         std::array<const RectTransform*, kDepth> chain{};
@@ -149,7 +150,7 @@ private:
     }
 
     std::uint64_t version_ = Transform::NextVersion();
-    mutable std::unique_ptr<CanvasMap> canvasMap_;
+    mutable std::unique_ptr<CanvasMap> canvasMap_ = std::make_unique<CanvasMap>();
     mutable std::unique_ptr<ScreenKept> screenKept_;
     glm::vec2 anchorMin_{0.5f, 0.5f};
     glm::vec2 anchorMax_{0.5f, 0.5f};
