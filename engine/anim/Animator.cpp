@@ -25,6 +25,8 @@ void Animator::AddState(std::string name, AnimationClip clip) {
                                     "' added twice");
     }
     speedTimesEvents_ = speedTimesEvents_ || (!clip.fixedPace() && !clip.events().empty());
+    // Room for an event's receivers, made with the animator, not at its first event.
+    if (!clip.events().empty()) spareReceivers_.reserve(4);
     states_.push_back(State{std::move(name), std::move(clip)});
     if (current_ < 0) enter(0, 0.0);
 }

@@ -43,6 +43,16 @@ bool IsTarget(const RectTransform& rt) {
 
 }  // namespace
 
+PointerRouter::PointerRouter(World& world) : world_(&world) {
+    // Room for the canvases of a busy scene, so that hit tests allocate
+    // nothing when more come on screen than ever before.
+    constexpr std::size_t kCanvases = 64;
+    scratch_.reserve(kCanvases);
+    canvasObjects_.reserve(kCanvases);
+    screenSpace_.reserve(kCanvases);
+    worldSpace_.reserve(kCanvases);
+}
+
 void PointerRouter::PointerDown(int pointerId, const glm::vec2& screen) {
     queue_.push_back({Kind::Down, pointerId, screen});
 }

@@ -45,7 +45,7 @@ public:
     // The id both front ends give the mouse.
     static constexpr int kMousePointer = 0;
 
-    explicit PointerRouter(World& world) : world_(&world) {}
+    explicit PointerRouter(World& world);
     PointerRouter(const PointerRouter&) = delete;
     PointerRouter& operator=(const PointerRouter&) = delete;
 

@@ -216,7 +216,7 @@ Rect RectTransform::screenRect() const {
     Canvas::ScreenMapping mapping;
     if (screenSpace) {
         mapping = c->screenMapping();
-        const ScreenKept* k = screenKept_.get();
+        const ScreenKept* k = kept.screenKnown ? &kept.screen : nullptr;
         if (k && k->canvas == c && SameBits(k->map, map) && SameBits(k->own, own) &&
             SameBits(k->mapping, mapping)) {
             return k->rect;
@@ -231,8 +231,9 @@ Rect RectTransform::screenRect() const {
     }
     const Rect rect = Rect::MinMax(lo, hi);
     if (screenSpace) {
-        if (!screenKept_) screenKept_ = std::make_unique<ScreenKept>();
-        *screenKept_ = ScreenKept{c, map, own, mapping, rect};
+        CanvasMap& memo = *canvasMap_;
+        memo.screen = ScreenKept{c, map, own, mapping, rect};
+        memo.screenKnown = true;
     }
     return rect;
 }

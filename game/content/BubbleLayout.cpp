@@ -308,6 +308,21 @@ void BubbleLayout::Add(ScreenBillboard& bubble) {
 }
 
 void BubbleLayout::Start() {
+    // Room for a full office's bubbles, so that a frame with more of them
+    // than ever before allocates nothing either.
+    constexpr std::size_t kBubbles = 64;
+    for (auto* rects : {&blocked_, &rects_, &taken_, &nearby_, &workspace_.placed}) {
+        rects->reserve(kBubbles);
+    }
+    panels_.reserve(kBubbles);
+    popupsOnly_.reserve(kBubbles);
+    idle_.reserve(kBubbles);
+    items_.reserve(kBubbles);
+    offsets_.reserve(kBubbles);
+    lastResult_.offsets.reserve(kBubbles);
+    fresh_.reserve(kBubbles);
+    candidates_.reserve(8 * kBubbles);
+    workspace_.candidates.reserve(8 * kBubbles);
     laysOut_ = static_cast<bool>(StartRoutine(LayoutEveryFrame()));
 }
 
