@@ -27,6 +27,7 @@ namespace engine {
 //   max-step 0.1
 //   data 0123456789abcdef
 //   screen 1280 720
+//   option hints on                  how the front end set the game up (plain words)
 //   store <a line of the store file, as it stands>
 //   frames
 //   16667 d0:640,586 u0:640,586      microseconds, then events: d/m/u<pointer>:<x>,<y>
@@ -45,6 +46,7 @@ public:
     static constexpr std::uint32_t kMaxFrameMicroseconds = 10'000'000;
     static constexpr std::size_t kMaxEventsPerFrame = 4096;
     static constexpr std::size_t kMaxStoreLines = 10'000;
+    static constexpr std::size_t kMaxOptions = 64;
     // Navigation tiles swapped per frame in a recorded game and its replay:
     // paced by frames, not time, so both swap in the same frames. Four keeps a
     // size-64 expansion under a third of a second at 60 frames a second.
@@ -86,6 +88,9 @@ public:
     std::string dataDigest;  // of the data files played with; may be empty
     int screenWidth = 0;     // 1..16384
     int screenHeight = 0;
+    // The game's set-up that a replay must share (name, value; both plain
+    // words, see IsPlainKey), in order; a name once.
+    std::vector<std::pair<std::string, std::string>> options;
     std::vector<std::string> store;  // the store file's lines, as the store writes them
     bool complete = false;           // the "end" line was there
 
@@ -123,6 +128,8 @@ public:
     // Keys the platform may store that a recording can carry: letters,
     // digits and "_.-", 1..64 of them.
     [[nodiscard]] static bool IsPlainKey(std::string_view key);
+    // The value of a set-up option, or empty when the recording has none.
+    [[nodiscard]] std::string_view Option(std::string_view name) const;
 
     // A short digest of every *.json file in a folder (names and contents),
     // so a replay can tell it runs on other data than the recording did.
