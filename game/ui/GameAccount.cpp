@@ -38,6 +38,18 @@ Shortfall Recent(const GameAccount::Figures& f) {
 
 }  // namespace
 
+GameAccount::Costs& GameAccount::Costs::operator+=(const Costs& o) {
+    smashers += o.smashers;
+    smashed += o.smashed;
+    jumps += o.jumps;
+    jumpCost += o.jumpCost;
+    raises += o.raises;
+    raiseCost += o.raiseCost;
+    hireCost += o.hireCost;
+    growthCost += o.growthCost;
+    return *this;
+}
+
 std::vector<std::string> GameAccount::Explain(const Figures& f) {
     std::vector<std::string> lines;
     if (f.hired == 0) {
@@ -143,20 +155,10 @@ GameAccount::Figures GameAccount::figures() const {
     const std::size_t losing =
         std::clamp<std::size_t>(static_cast<std::size_t>(std::max(f.negativeDays, 1)), 1,
                                 std::max<std::size_t>(ended.size(), 1));
-    auto add = [&f](const Day& d) {
-        f.smashers += d.smashers;
-        f.smashed += d.smashed;
-        f.jumps += d.jumps;
-        f.jumpCost += d.jumpCost;
-        f.raises += d.raises;
-        f.raiseCost += d.raiseCost;
-        f.hireCost += d.hireCost;
-        f.growthCost += d.growthCost;
-    };
     for (std::size_t i = ended.size() - std::min(losing, ended.size()); i < ended.size(); ++i) {
-        add(ended[i]);
+        f += ended[i];
     }
-    add(since);
+    f += since;
     return f;
 }
 

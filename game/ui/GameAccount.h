@@ -20,16 +20,8 @@ public:
     // Days of tallies kept, newest last.
     static constexpr std::size_t kDaysKept = 16;
 
-    struct Figures {
-        int days = 0;   // days played
-        int hired = 0;  // employees hired in the game
-        long long peakMoney = 0;
-        int officeSize = 0;  // steps
-        int desks = 0;
-        int dailyCost = 0;     // what a day costs at the end
-        int negativeDays = 0;  // settlements in a row below zero at the end
-        // Over the losing days (the last negativeDays, at least one), or the
-        // whole game when it was no longer:
+    // What went out, and on what.
+    struct Costs {
         int smashers = 0;  // rages that went for the computer
         long long smashed = 0;
         int jumps = 0;
@@ -38,6 +30,18 @@ public:
         long long raiseCost = 0;
         long long hireCost = 0;
         long long growthCost = 0;
+        Costs& operator+=(const Costs& o);
+    };
+    // The costs are over the losing days (the last negativeDays, at least
+    // one), or the whole game when it was no longer.
+    struct Figures : Costs {
+        int days = 0;   // days played
+        int hired = 0;  // employees hired in the game
+        long long peakMoney = 0;
+        int officeSize = 0;  // steps
+        int desks = 0;
+        int dailyCost = 0;                // what a day costs at the end
+        int negativeDays = 0;             // settlements in a row below zero at the end
         std::vector<long long> earnings;  // per day, newest last
     };
 
@@ -56,16 +60,8 @@ protected:
 
 private:
     // What one day brought and cost.
-    struct Day {
+    struct Day : Costs {
         long long earned = 0;
-        int smashers = 0;
-        long long smashed = 0;
-        int jumps = 0;
-        long long jumpCost = 0;
-        int raises = 0;
-        long long raiseCost = 0;
-        long long hireCost = 0;
-        long long growthCost = 0;
     };
     void onDayEnd();
 
