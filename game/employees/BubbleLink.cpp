@@ -28,8 +28,11 @@ bool BubbleLink::hovered(const engine::GameObject& panel) const {
 }
 
 void BubbleLink::OnEnable() {
-    // Only a player looking at the screen can point at a bubble.
-    if (world().presented()) StartRoutine(LightEveryFrame());
+    // Only a player looking at the screen can point at a bubble. Disabling
+    // leaves a routine running: one at a time.
+    if (!world().presented()) return;
+    StopRoutine(lighting_);
+    lighting_ = StartRoutine(LightEveryFrame());
 }
 
 void BubbleLink::OnDisable() {
@@ -40,7 +43,7 @@ engine::Routine BubbleLink::LightEveryFrame() {
     // Started after the layout's own routine, so resumed after it.
     for (;;) {
         co_await engine::WaitForFrame{};
-        refresh();
+        if (enabled()) refresh();
     }
 }
 

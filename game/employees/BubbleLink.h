@@ -49,6 +49,7 @@ private:
     [[nodiscard]] bool hovered(const engine::GameObject& panel) const;
     void light(bool on);
 
+    engine::RoutineHandle lighting_;
     std::vector<engine::Ref<engine::Button>> buttons_;
     engine::Ref<engine::GameObject> highlight_;
     bool lit_ = false;
