@@ -43,6 +43,16 @@ bool IsTarget(const RectTransform& rt) {
 
 }  // namespace
 
+PointerRouter::PointerRouter(World& world) : world_(&world) {
+    // Room for the canvases of a busy scene, so that hit tests allocate
+    // nothing when more come on screen than ever before.
+    constexpr std::size_t kCanvases = 64;
+    scratch_.reserve(kCanvases);
+    canvasObjects_.reserve(kCanvases);
+    screenSpace_.reserve(kCanvases);
+    worldSpace_.reserve(kCanvases);
+}
+
 void PointerRouter::PointerDown(int pointerId, const glm::vec2& screen) {
     queue_.push_back({Kind::Down, pointerId, screen});
 }
@@ -174,6 +184,9 @@ RectTransform* PointerRouter::hitTree(const RectTransform& node, const Rect& rec
         if (!child || std::binary_search(canvasObjects_.begin(), canvasObjects_.end(), &go)) {
             continue;
         }
+        // A leaf that takes no pointer can never be the answer: no need to
+        // find where the point falls in it.
+        if (child->transform().children().empty() && !IsTarget(*child)) continue;
         glm::vec2 local;
         // An element scaled flat covers nothing, nor do its children.
         if (!child->ParentToLocal(rect, p, local)) continue;
@@ -202,15 +215,24 @@ void PointerRouter::ProcessInput() {
     std::vector<QueuedEvent> events = std::move(spareQueue_);
     events.clear();
     events.swap(queue_);
+    lastDown_.valid = false;
     for (const QueuedEvent& e : events) {
         if (observer_) observer_(e.kind, e.pointerId, e.position);
         deliver(e);
     }
+    lastDown_.valid = false;
     events.clear();
     spareQueue_ = std::move(events);
 }
 
 void PointerRouter::deliver(const QueuedEvent& e) {
+    // A tap's up, right after its down at the same point with nothing run in
+    // between (no click handler, nobody told before hit tests), finds what
+    // the down found: the hit test is not made twice.
+    const bool asDown = lastDown_.valid && e.kind == Kind::Up &&
+                        e.pointerId == lastDown_.pointerId && e.position == lastDown_.position &&
+                        beforeHitTest_.HeldCount() == 0;
+    lastDown_.valid = false;
     if (pointers_.size() >= pruneAt_ && !pointers_.contains(e.pointerId)) prune();
     PointerState& state = pointers_[e.pointerId];
     state.position = e.position;
@@ -219,6 +241,7 @@ void PointerRouter::deliver(const QueuedEvent& e) {
             // A down without the up of the last press drops that press.
             if (Button* old = state.pressed.get()) old->held_ = false;
             Button* b = ButtonAt(e.position);
+            lastDown_ = {true, e.pointerId, e.position, b};
             state.down = true;
             state.pressed = b;
             if (b) b->held_ = true;
@@ -238,7 +261,9 @@ void PointerRouter::deliver(const QueuedEvent& e) {
             state.pressed.Reset();
             if (!pressed) break;
             pressed->held_ = false;
-            if (ButtonAt(e.position) == pressed) pressed->onClick_.Raise();
+            if ((asDown ? lastDown_.button : ButtonAt(e.position)) == pressed) {
+                pressed->onClick_.Raise();
+            }
             break;
         }
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <optional>
 #include <utility>
 
 #include <glm/common.hpp>
@@ -307,6 +308,21 @@ void BubbleLayout::Add(ScreenBillboard& bubble) {
 }
 
 void BubbleLayout::Start() {
+    // Room for a full office's bubbles, so that a frame with more of them
+    // than ever before allocates nothing either.
+    constexpr std::size_t kBubbles = 64;
+    for (auto* rects : {&blocked_, &rects_, &taken_, &nearby_, &workspace_.placed}) {
+        rects->reserve(kBubbles);
+    }
+    panels_.reserve(kBubbles);
+    popupsOnly_.reserve(kBubbles);
+    idle_.reserve(kBubbles);
+    items_.reserve(kBubbles);
+    offsets_.reserve(kBubbles);
+    lastResult_.offsets.reserve(kBubbles);
+    fresh_.reserve(kBubbles);
+    candidates_.reserve(8 * kBubbles);
+    workspace_.candidates.reserve(8 * kBubbles);
     laysOut_ = static_cast<bool>(StartRoutine(LayoutEveryFrame()));
 }
 
@@ -331,14 +347,24 @@ void BubbleLayout::Layout() {
         if ((camera = e.bubble->camera())) break;
     }
     if (!camera) return;
-    const engine::Camera::Projection view = camera->projection();
-    if (view.halfHeight <= 0.0f) return;
-    const float width = view.width;
-    const float height = view.height;
-    const float pixelsPerWorld = height / (2.0f * view.halfHeight);
-    const float cameraScale = ScreenBillboard::ScaleFor(*camera);
-    const float unit = cameraScale * pixelsPerWorld;
-    const glm::quat facing = camera->transform().rotation();
+    if (camera->viewHalfHeight() <= 0.0f) return;
+    const float width = static_cast<float>(camera->pixelWidth());
+    const float height = static_cast<float>(camera->pixelHeight());
+    // The camera's view, asked for only when some bubble is placed: unseen,
+    // most frames have none.
+    std::optional<engine::Camera::Projection> seen;
+    float pixelsPerWorld = 0.0f;
+    float cameraScale = 0.0f;
+    float unit = 0.0f;
+    auto view = [&]() -> const engine::Camera::Projection& {
+        if (!seen) {
+            seen = camera->projection();
+            pixelsPerWorld = height / (2.0f * seen->halfHeight);
+            cameraScale = ScreenBillboard::ScaleFor(*camera);
+            unit = cameraScale * pixelsPerWorld;
+        }
+        return *seen;
+    };
     const double now = world().clock().time();
     const std::uint64_t frame = world().clock().frameCount();
     const Rect bounds{kGapPixels, kGapPixels, width - 2.0f * kGapPixels,
@@ -382,7 +408,7 @@ void BubbleLayout::Layout() {
         if (popupsShown) e.popupUntil = now + kPopupRoomSeconds;
         const auto* panelRect = panel ? panel->GetComponent<engine::RectTransform>() : nullptr;
         if (panelRect) {
-            const glm::vec3 origin = view.WorldToScreenPoint(bubble.spot());
+            const glm::vec3 origin = view().WorldToScreenPoint(bubble.spot());
             if (e.panelSince == 0) e.panelSince = frame;
             Rect panelLocal;
             const glm::mat3 panelToCanvas = panelRect->LocalToCanvas(panelLocal);
@@ -413,8 +439,8 @@ void BubbleLayout::Layout() {
             continue;
         }
         ResetPopups(*popups);
-        popupsOnly.push_back(
-            {&e, glm::vec2(view.WorldToScreenPoint(bubble.spot())), ToPixels(PopupRoom(e), unit)});
+        const glm::vec3 origin = view().WorldToScreenPoint(bubble.spot());
+        popupsOnly.push_back({&e, glm::vec2(origin), ToPixels(PopupRoom(e), unit)});
     }
     // Older panels keep their places; a new one finds room around them.
     // A stable insertion sort: a handful of panels, and no buffer to allocate.
@@ -489,7 +515,10 @@ void BubbleLayout::Layout() {
     const Result& result = lastResult_;
     const float zoom = result.zoom;
 
-    frame_ = {facing, pixelsPerWorld, cameraScale, unit, zoom, bounds};
+    if (!panels.empty() || !popupsOnly.empty() || !idle.empty()) {
+        (void)view();
+        frame_ = {camera->transform().rotation(), pixelsPerWorld, cameraScale, unit, zoom, bounds};
+    }
     std::vector<Rect>& taken = taken_;
     taken.assign(blocked.begin(), blocked.end());
     for (std::size_t i = 0; i < panels.size(); ++i) {
