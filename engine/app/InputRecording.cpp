@@ -26,6 +26,8 @@ char kindLetter(PointerRouter::Kind kind) {
             return 'm';
         case PointerRouter::Kind::Up:
             return 'u';
+        case PointerRouter::Kind::Wheel:
+            return 'w';
     }
     return 'd';
 }
@@ -108,6 +110,9 @@ bool parseEvent(std::string_view s, InputRecording::Event& e) {
         case 'u':
             e.kind = PointerRouter::Kind::Up;
             break;
+        case 'w':
+            e.kind = PointerRouter::Kind::Wheel;
+            break;
         default:
             return false;
     }
@@ -116,14 +121,54 @@ bool parseEvent(std::string_view s, InputRecording::Event& e) {
     if (colon == std::string_view::npos || comma == std::string_view::npos || comma < colon) {
         return false;
     }
+    std::string_view y = s.substr(comma + 1);
+    e.amount = 0.0f;
+    if (e.kind == PointerRouter::Kind::Wheel) {
+        const std::size_t second = y.find(',');
+        if (second == std::string_view::npos || !parseCoordinate(y.substr(second + 1), e.amount)) {
+            return false;
+        }
+        y = y.substr(0, second);
+    }
     return parseInt(s.substr(1, colon - 1), e.pointerId) &&
            parseCoordinate(s.substr(colon + 1, comma - colon - 1), e.position.x) &&
-           parseCoordinate(s.substr(comma + 1), e.position.y);
+           parseCoordinate(y, e.position.y);
 }
 
-bool parseScreen(std::string_view w, std::string_view h, int& width, int& height) {
-    return parseInt(w, width) && parseInt(h, height) && width >= 1 && height >= 1 &&
-           width <= kMaxScreenSide && height <= kMaxScreenSide;
+// "W H" or "W H RATIO TOP RIGHT BOTTOM LEFT", from w[first] on.
+bool parseScreen(const std::vector<std::string_view>& w, std::size_t first,
+                 InputRecording::ScreenShape& out) {
+    const std::size_t n = w.size() - first;
+    if (n != 2 && n != 7) return false;
+    InputRecording::ScreenShape s;
+    if (!parseInt(w[first], s.width) || !parseInt(w[first + 1], s.height) || s.width < 1 ||
+        s.height < 1 || s.width > kMaxScreenSide || s.height > kMaxScreenSide) {
+        return false;
+    }
+    if (n == 7) {
+        double v[5];
+        for (int i = 0; i < 5; ++i) {
+            if (!parseDouble(w[first + 2 + i], v[i])) return false;
+        }
+        if (v[0] < 0.25 || v[0] > 16.0) return false;
+        for (int i = 1; i < 5; ++i) {
+            if (v[i] < 0.0 || v[i] > kMaxScreenSide) return false;
+        }
+        s.pixelRatio = static_cast<float>(v[0]);
+        s.safe = {static_cast<float>(v[1]), static_cast<float>(v[2]), static_cast<float>(v[3]),
+                  static_cast<float>(v[4])};
+    }
+    out = s;
+    return true;
+}
+
+std::string screenWords(const InputRecording::ScreenShape& s) {
+    std::string out = fmt::format("{} {}", s.width, s.height);
+    if (s.pixelRatio != 1.0f || s.safe != Screen::Insets{}) {
+        out += fmt::format(" {} {} {} {} {}", s.pixelRatio, s.safe.top, s.safe.right, s.safe.bottom,
+                           s.safe.left);
+    }
+    return out;
 }
 
 }  // namespace
@@ -133,7 +178,7 @@ std::string InputRecording::Header() const {
     out += fmt::format("version {}\n", version.empty() ? "unknown" : version);
     out += fmt::format("seed {}\nticks {}\nmax-step {}\n", seed, tickBase, maxStep);
     if (!dataDigest.empty()) out += fmt::format("data {}\n", dataDigest);
-    out += fmt::format("screen {} {}\n", screenWidth, screenHeight);
+    out += fmt::format("screen {}\n", screenWords(screen));
     for (const std::string& line : store) out += "store " + line + "\n";
     out += "frames\n";
     return out;
@@ -141,12 +186,13 @@ std::string InputRecording::Header() const {
 
 std::string InputRecording::FrameLines(const Frame& f) {
     std::string out;
-    if (f.screenWidth > 0) out += fmt::format("s {} {}\n", f.screenWidth, f.screenHeight);
+    if (f.screen.width > 0) out += fmt::format("s {}\n", screenWords(f.screen));
     out += fmt::format("{}", f.microseconds);
     if (f.paused) out += " p";
     for (const Event& e : f.events) {
         out +=
             fmt::format(" {}{}:{},{}", kindLetter(e.kind), e.pointerId, e.position.x, e.position.y);
+        if (e.kind == PointerRouter::Kind::Wheel) out += fmt::format(",{}", e.amount);
     }
     for (KeyRouter::Key key : f.keys) out += fmt::format(" k{}", keyName(key));
     for (const auto& [key, value] : f.stored) out += fmt::format(" v{}={}", key, value);
@@ -169,7 +215,7 @@ InputRecording InputRecording::Parse(std::string_view text, const std::string& n
     };
     enum class Part { Magic, Header, Frames, Done } part = Part::Magic;
     bool haveSeed = false, haveTicks = false, haveScreen = false;
-    int pendingWidth = 0, pendingHeight = 0;
+    ScreenShape pendingScreen;
     std::size_t at = 0;
     while (at < text.size()) {
         ++lineNumber;
@@ -215,9 +261,11 @@ InputRecording InputRecording::Parse(std::string_view text, const std::string& n
                     }
                 } else if (w.size() == 2 && w[0] == "data") {
                     r.dataDigest = std::string(w[1]);
-                } else if (w.size() == 3 && w[0] == "screen") {
-                    if (!parseScreen(w[1], w[2], r.screenWidth, r.screenHeight)) {
-                        fail("the screen must be 1..16384 pixels each way");
+                } else if (w[0] == "screen") {
+                    if (!parseScreen(w, 1, r.screen)) {
+                        fail(
+                            "the screen must be WIDTH HEIGHT, 1..16384 pixels, then perhaps its "
+                            "pixel ratio (0.25..16) and safe insets (points)");
                     }
                     haveScreen = true;
                 } else if (line.starts_with("store ")) {
@@ -235,8 +283,10 @@ InputRecording InputRecording::Parse(std::string_view text, const std::string& n
                     break;
                 }
                 if (w[0] == "s") {
-                    if (w.size() != 3 || !parseScreen(w[1], w[2], pendingWidth, pendingHeight)) {
-                        fail("a screen line is \"s WIDTH HEIGHT\", 1..16384 pixels");
+                    if (!parseScreen(w, 1, pendingScreen)) {
+                        fail(
+                            "a screen line is \"s WIDTH HEIGHT\", 1..16384 pixels, then "
+                            "perhaps its pixel ratio and safe insets");
                     }
                     break;
                 }
@@ -244,8 +294,7 @@ InputRecording InputRecording::Parse(std::string_view text, const std::string& n
                 if (!parseInt(w[0], f.microseconds) || f.microseconds > kMaxFrameMicroseconds) {
                     fail("a frame starts with its time, 0..10000000 microseconds");
                 }
-                f.screenWidth = std::exchange(pendingWidth, 0);
-                f.screenHeight = std::exchange(pendingHeight, 0);
+                f.screen = std::exchange(pendingScreen, ScreenShape{});
                 for (std::size_t i = 1; i < w.size(); ++i) {
                     if (w[i] == "p" && i == 1) {
                         f.paused = true;

@@ -86,6 +86,24 @@ Rect Canvas::rootRect() const {
     return Rect{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
+Rect Canvas::safeRect() const {
+    const Rect root = rootRect();
+    const Screen* screen = world().GetService<Screen>();
+    if (renderMode_ != RenderMode::ScreenSpace || !screen) return root;
+    const Rect safe = screen->safeArea();
+    const float s = scaleFactor();
+    const float height = screenSize().y;
+    // Screen pixels (y down) to canvas units (y up from the root's corner).
+    return Rect{root.x + safe.x / s, root.y + (height - safe.yMax()) / s, safe.width / s,
+                safe.height / s};
+}
+
+float Canvas::pointsPerUnit() const {
+    const Screen* screen = world().GetService<Screen>();
+    const float ratio = screen ? screen->pixelRatio() : 1.0f;
+    return renderMode_ == RenderMode::ScreenSpace ? scaleFactor() / ratio : 1.0f / ratio;
+}
+
 glm::vec2 Canvas::CanvasToScreen(const glm::vec2& p) const {
     glm::vec2 point = p;
     CanvasToScreen(std::span<glm::vec2>(&point, 1));

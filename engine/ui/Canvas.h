@@ -82,6 +82,11 @@ public:
 
     // The root element's rectangle in canvas space (the root's own space).
     [[nodiscard]] Rect rootRect() const;
+    // The part of rootRect() inside the Screen's safe area (screen space);
+    // rootRect() itself in world space.
+    [[nodiscard]] Rect safeRect() const;
+    // Points per canvas unit (1 / the Screen's pixel ratio in world space).
+    [[nodiscard]] float pointsPerUnit() const;
 
     // Canvas space to screen pixels (top-left origin, y down). For world
     // space through the event camera; (0, 0) without one.

@@ -16,6 +16,7 @@ class Button;
 class Canvas;
 class GameObject;
 class RectTransform;
+class ScrollView;
 class World;
 
 // Takes pointer events (mouse, touch, scripted presses) and delivers them to
@@ -35,6 +36,10 @@ class World;
 // destruction and disabled components are never hit. A click is a press and a release over the same
 // button.
 //
+// A press on a ScrollView (or inside one) that moves further than a finger's
+// slop becomes a drag: it scrolls the view and presses nothing. The wheel
+// scrolls the view under the pointer.
+//
 // Positions are screen pixels: origin top-left, x right, y down.
 class PointerRouter {
 public:
@@ -50,6 +55,12 @@ public:
     void PointerDown(int pointerId, const glm::vec2& screen);
     void PointerMove(int pointerId, const glm::vec2& screen);
     void PointerUp(int pointerId, const glm::vec2& screen);
+    // The wheel over a screen point: `pixels` moves the view under it that
+    // far towards the end of its text (negative: back towards its start).
+    void Wheel(const glm::vec2& screen, float pixels);
+
+    // Points a press may move before it is a drag.
+    static constexpr float kDragSlopPoints = 10.0f;
 
     // A tap at a screen point: a press and a release there, next input step.
     void Click(const glm::vec2& screen);
@@ -65,10 +76,12 @@ public:
     // for the next call.
     void ProcessInput();
 
-    enum class Kind { Down, Move, Up };
+    enum class Kind { Down, Move, Up, Wheel };
     // Called with each event just before it is delivered, in order: what a
-    // recording of the game needs to press the same buttons again.
-    using DeliveryObserver = std::function<void(Kind, int pointerId, const glm::vec2& screen)>;
+    // recording of the game needs to press the same buttons again. `amount`
+    // is the wheel's pixels (0 for the others).
+    using DeliveryObserver =
+        std::function<void(Kind, int pointerId, const glm::vec2& screen, float amount)>;
     void SetDeliveryObserver(DeliveryObserver observer) { observer_ = std::move(observer); }
     [[nodiscard]] std::size_t pendingEvents() const { return queue_.size(); }
 
@@ -87,16 +100,22 @@ private:
         Kind kind;
         int pointerId;
         glm::vec2 position;
+        float amount = 0.0f;
     };
     struct PointerState {
         int id;
         bool down;
         Ref<Button> pressed;
+        Ref<ScrollView> scroll;  // the view a drag from this press would move
+        glm::vec2 start{0.0f};
+        glm::vec2 last{0.0f};
+        bool dragging = false;
     };
 
     RectTransform* raycastElement(const glm::vec2& screen) const;
     RectTransform* hitTree(const RectTransform& node, const Rect& rect, const glm::vec2& p) const;
     static Button* buttonFor(RectTransform* element);
+    static ScrollView* scrollFor(RectTransform* element);
     PointerState& pointer(int id);
     void deliver(const QueuedEvent& e);
 

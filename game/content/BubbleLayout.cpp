@@ -9,6 +9,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
@@ -17,6 +18,7 @@
 #include "game/content/BubbleTemplate.h"
 #include "game/content/ScreenBillboard.h"
 #include "game/employees/EmployeeUIController.h"
+#include "game/ui/UiFactory.h"
 #include "game/ui/tweeners/AnchoredPositionTweener.h"
 
 namespace game {
@@ -240,10 +242,22 @@ bool PlaceAll(const std::vector<BubbleLayout::Item>& items, const Rect& bounds,
 
 }  // namespace
 
+int BubbleLayout::SmallestZoom(float pixelsPerUnit, float floorPixels) {
+    int smallest = 0;
+    for (int z = 1; z < static_cast<int>(std::size(kZooms)); ++z) {
+        // A hair of slack, so that the floor itself is allowed.
+        if (kZooms[z] * pixelsPerUnit >= floorPixels * 0.999f) smallest = z;
+    }
+    return smallest;
+}
+
 BubbleLayout::Result BubbleLayout::Solve(const std::vector<Item>& items, const Rect& bounds,
-                                         const std::vector<Rect>& obstacles, int startZoom) {
+                                         const std::vector<Rect>& obstacles, int startZoom,
+                                         int smallestZoom) {
     Result result;
-    const int count = static_cast<int>(std::size(kZooms));
+    const int count = smallestZoom < 0
+                          ? static_cast<int>(std::size(kZooms))
+                          : std::min(smallestZoom + 1, static_cast<int>(std::size(kZooms)));
     startZoom = std::clamp(startZoom, 0, count - 1);
     // From the size that fitted last: one step larger when that fits too,
     // else down until one fits, so a crowd shrinks at once and grows back
@@ -272,7 +286,7 @@ BubbleLayout::Result BubbleLayout::Solve(const std::vector<Item>& items, const R
         }
     }
     // Too many for the screen even small: keep each on screen, as clear as it gets.
-    const float zoom = kZooms[std::size(kZooms) - 1];
+    const float zoom = kZooms[count - 1];
     std::vector<Rect> placed = obstacles;
     result.offsets.clear();
     for (const Item& item : items) {
@@ -332,6 +346,10 @@ void BubbleLayout::Layout() {
     const float pixelsPerWorld = height / (2.0f * view.halfHeight);
     const float cameraScale = ScreenBillboard::ScaleFor(*camera);
     const float unit = cameraScale * pixelsPerWorld;
+    // However crowded, a button stays big enough for a finger.
+    const auto* screen = world().GetService<engine::Screen>();
+    const int smallestZoom = SmallestZoom(
+        unit, UiFactory::kMinimumPointsPerUnit * (screen ? screen->pixelRatio() : 1.0f));
     const glm::quat facing = camera->transform().rotation();
     const double now = world().clock().time();
     const std::uint64_t frame = world().clock().frameCount();
@@ -417,8 +435,8 @@ void BubbleLayout::Layout() {
     // employees and grow back when the crowd thins).
     std::vector<glm::vec2>& offsets = offsets_;
     offsets.assign(items.size(), glm::vec2(0.0f));
-    bool keep =
-        frame % kSolveEveryFrames != 0 && blocked == lastObstacles_ && bounds == lastBounds_;
+    bool keep = frame % kSolveEveryFrames != 0 && blocked == lastObstacles_ &&
+                bounds == lastBounds_ && lastResult_.zoomIndex <= smallestZoom;
     const float kept = lastResult_.zoom;
     std::vector<Rect>& rects = rects_;
     rects.assign(blocked.begin(), blocked.end());
@@ -460,7 +478,7 @@ void BubbleLayout::Layout() {
     if (keep) {
         lastResult_.offsets.swap(offsets);
     } else {
-        lastResult_ = Solve(items, bounds, blocked, lastResult_.zoomIndex);
+        lastResult_ = Solve(items, bounds, blocked, lastResult_.zoomIndex, smallestZoom);
         lastObstacles_ = blocked;
         lastBounds_ = bounds;
     }

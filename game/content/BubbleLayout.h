@@ -58,10 +58,15 @@ public:
 
     // Places the items in order (earlier ones keep their spot more often)
     // inside `bounds`, clear of the obstacles and of each other. startZoom:
-    // index into kZooms of the size to try first (the last frame's).
+    // index into kZooms of the size to try first (the last frame's);
+    // smallestZoom: of the smallest size allowed (past it, buttons would be
+    // too small for a finger), -1 for the smallest there is.
     [[nodiscard]] static Result Solve(const std::vector<Item>& items, const engine::Rect& bounds,
-                                      const std::vector<engine::Rect>& obstacles,
-                                      int startZoom = 0);
+                                      const std::vector<engine::Rect>& obstacles, int startZoom = 0,
+                                      int smallestZoom = -1);
+    // The index of the smallest size in kZooms that keeps a canvas unit at
+    // least floorPixels on screen, given pixels per unit at zoom 1 (> 0).
+    [[nodiscard]] static int SmallestZoom(float pixelsPerUnit, float floorPixels);
     // The nearest spot for a rectangle clear of the blockers inside the
     // bounds, among the `tries` nearest places worth trying; false when there
     // is none.

@@ -163,10 +163,10 @@ engine::TemplatePtr BubbleTemplate::Make() {
 
     // Sent back to work, or fired: one big answer each.
     Template forceWork = captioned("ForceWork", 190.0f, Icon::Sleep, "Slacking!");
-    forceWork.Child(button("Button", {45.0f, -38.0f}, {220.0f, 84.0f}, "To work!", kGreen));
+    forceWork.Child(button("Button", {45.0f, -38.0f}, {220.0f, 90.0f}, "To work!", kGreen));
     body.Child(std::move(forceWork));
     Template fire = captioned("Fire", 190.0f, Icon::Angry, "Raging!");
-    fire.Child(button("Button", {45.0f, -38.0f}, {220.0f, 84.0f}, "Fire", kRed));
+    fire.Child(button("Button", {45.0f, -38.0f}, {220.0f, 90.0f}, "Fire", kRed));
     body.Child(std::move(fire));
     // The requests: what is asked, with Yes and No along the bottom.
     Template payRaise = captioned("PayRaise", 250.0f, Icon::Coin, "Pay raise?");
@@ -179,12 +179,12 @@ engine::TemplatePtr BubbleTemplate::Make() {
     holidays.Child(label("Unit", {100.0f, 30.0f}, {110.0f, 70.0f}, 38.0f, "days", kInk,
                          engine::Text::Alignment::MiddleLeft));
     body.Child(std::move(holidays));
-    Template answer = rect("AnswerRequest", {0.0f, 80.0f}, {kWidth - 40.0f, 84.0f}, true);
+    Template answer = rect("AnswerRequest", {0.0f, 80.0f}, {kWidth - 40.0f, 90.0f}, true);
     answer.active = false;
-    answer.Child(button("Accept", {-80.0f, 0.0f}, {150.0f, 84.0f}, "Yes", kGreen,
+    answer.Child(button("Accept", {-80.0f, 0.0f}, {150.0f, 90.0f}, "Yes", kGreen,
                         IconAtlas::Sprite(Icon::Yes)));
     answer.Child(
-        button("Decline", {80.0f, 0.0f}, {150.0f, 84.0f}, "No", kRed, IconAtlas::Sprite(Icon::No)));
+        button("Decline", {80.0f, 0.0f}, {150.0f, 90.0f}, "No", kRed, IconAtlas::Sprite(Icon::No)));
     body.Child(std::move(answer));
 
     // The money change is hidden by the bubble's own finished callback; the

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
@@ -15,14 +16,22 @@
 
 namespace game {
 
-float ScreenBillboard::ScaleFor(const engine::Camera& camera) {
+float ScreenBillboard::PixelsPerUnit(const engine::Camera& camera) {
     const float width = static_cast<float>(camera.pixelWidth());
     const float height = static_cast<float>(camera.pixelHeight());
-    // The screen canvases' pixels per unit: width and height matched half-way.
+    // The screen canvases' pixels per unit: width and height matched
+    // half-way, and never smaller than a finger needs.
     const glm::vec2 reference = UiFactory::kReferenceResolution;
-    const float pixelsPerUnit = std::sqrt((width / reference.x) * (height / reference.y));
-    const float worldPerPixel = 2.0f * camera.viewHalfHeight() / height;
-    return pixelsPerUnit * worldPerPixel;
+    const float fitted = std::sqrt((width / reference.x) * (height / reference.y));
+    const auto* screen = camera.world().GetService<engine::Screen>();
+    const float ratio = screen ? screen->pixelRatio() : 1.0f;
+    return std::max(fitted, UiFactory::kMinimumPointsPerUnit * ratio);
+}
+
+float ScreenBillboard::ScaleFor(const engine::Camera& camera) {
+    const float worldPerPixel =
+        2.0f * camera.viewHalfHeight() / static_cast<float>(camera.pixelHeight());
+    return PixelsPerUnit(camera) * worldPerPixel;
 }
 
 void ScreenBillboard::Awake() {

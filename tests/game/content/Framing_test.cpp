@@ -169,13 +169,20 @@ engine::RectTransform& Element(engine::GameObject& bubble, const std::string& pa
                 .GetComponent<engine::RectTransform>();
 }
 
-// Thirty employees asking at once in the biggest office, with money changes
+// Many employees asking at once in the biggest office, with money changes
 // going on around them: every answer button is on screen and reachable, no
-// two request panels overlap, and no money change covers a panel.
-TEST(Framing, ThirtyRequestsAtOnceLeaveEveryAnswerButtonPressable) {
+// two request panels overlap, and no money change covers a panel. A button
+// never shrinks below a finger's size, so a smaller screen holds fewer.
+TEST(Framing, ManyRequestsAtOnceLeaveEveryAnswerButtonPressable) {
     const engine::TemplatePtr bubbleTemplate = BubbleTemplate::Make();
-    for (Screen screen : {Screen{1280, 720}, Screen{720, 1280}}) {
-        SCOPED_TRACE(caseName(8, screen));
+    struct Case {
+        Screen screen;
+        std::size_t asking;
+    };
+    for (const Case c : {Case{{1920, 1080}, 30}, Case{{1080, 1920}, 30}, Case{{1280, 720}, 10},
+                         Case{{720, 1280}, 10}}) {
+        const Screen screen = c.screen;
+        SCOPED_TRACE(caseName(8, screen) + ", " + std::to_string(c.asking) + " asking");
         FramedGame game(8, screen);
         std::vector<glm::vec3> spots;
         for (const auto& desk : game.generator->DeskList()) {
@@ -192,7 +199,7 @@ TEST(Framing, ThirtyRequestsAtOnceLeaveEveryAnswerButtonPressable) {
             bubble.transform().SetPosition(spots[i]);
             auto* ui = bubble.GetComponentInChildren<EmployeeUIController>();
             game.runtime.RunFrame();  // its first frame hides the popups
-            if (i < 30) {
+            if (i < c.asking) {
                 ui->EnableUI(i % 2 ? EmployeeController::RequestType::Holidays
                                    : EmployeeController::RequestType::PayRaise,
                              "15");
