@@ -82,6 +82,22 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--screenshot", o.screenshot, "Windowed: write a PNG of the last frame");
     cli.add_option("--frames", o.frames, "Windowed: frames to render before the screenshot")
         ->check(WholeBetween<int>(1, 1000000));
+    std::string windowSize;
+    cli.add_option("--window-size", windowSize,
+                   "Windowed: the window's size in points, WIDTHxHEIGHT (default 1280x720)")
+        ->check(CLI::Validator(
+            [](const std::string& s) -> std::string {
+                int w = 0;
+                int h = 0;
+                char x = 0;
+                char rest = 0;
+                if (std::sscanf(s.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' ||
+                    w < 320 || h < 240 || w > 16384 || h > 16384) {
+                    return "must be WIDTHxHEIGHT, from 320x240 to 16384x16384";
+                }
+                return {};
+            },
+            "WIDTHxHEIGHT"));
     cli.add_option("--quality", o.quality,
                    "Windowed: render quality lowest, low, medium or high (default auto: chosen "
                    "from the first seconds' frame times and remembered)")
@@ -101,6 +117,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.get_option("--script")->excludes(autoplay);
     try {
         cli.parse(argc, argv);
+        if (!windowSize.empty()) {
+            char x = 0;
+            std::sscanf(windowSize.c_str(), "%d%c%d", &o.windowWidth, &x, &o.windowHeight);
+        }
     } catch (const CLI::CallForHelp& e) {
         return cli.exit(e);
     } catch (const CLI::CallForVersion& e) {

@@ -70,7 +70,8 @@ glm::mat4 Camera::projectionMatrix() const {
     // The frame's centre, not the screen's, lies on the axis.
     const glm::vec2 c = frameCentre();
     return glm::ortho(-halfW * (1.0f + 2.0f * c.x), halfW * (1.0f - 2.0f * c.x),
-                      -halfH * (1.0f - 2.0f * c.y), halfH * (1.0f + 2.0f * c.y), near_, far_);
+                      -halfH * (1.0f - 2.0f * c.y) + shift_, halfH * (1.0f + 2.0f * c.y) + shift_,
+                      near_, far_);
 }
 
 glm::vec2 Camera::frameCentre() const {
@@ -92,6 +93,7 @@ Camera::Projection Camera::projection() const {
     p.halfWidth = p.halfHeight * p.width / p.height;
     const glm::vec2 c = frameCentre();
     p.offset = {c.x * p.width, c.y * p.height};
+    p.shift = shift_;
     return p;
 }
 
@@ -108,7 +110,7 @@ glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const {
     const float halfW = halfH * w / h;
     const glm::vec2 c = frameCentre();
     const float x = (screen.x / w - 0.5f - c.x) * 2.0f * halfW;
-    const float y = (0.5f - screen.y / h + c.y) * 2.0f * halfH;
+    const float y = (0.5f - screen.y / h + c.y) * 2.0f * halfH + shift_;
     return t.position() + q * glm::vec3(x, y, screen.z);
 }
 
@@ -129,6 +131,10 @@ void Camera::SetViewMargin(float worldUnits) {
 void Camera::SetViewWidth(float scale, float margin) {
     widthScale_ = std::isnan(scale) ? 0.0f : std::clamp(scale, 0.0f, 100.0f);
     widthMargin_ = std::isnan(margin) ? 0.0f : std::clamp(margin, 0.0f, 1000.0f);
+}
+
+void Camera::SetViewShift(float worldUnits) {
+    shift_ = std::isfinite(worldUnits) ? worldUnits : 0.0f;
 }
 
 void Camera::SetFrame(const Rect& f) {

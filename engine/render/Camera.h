@@ -40,11 +40,13 @@ public:
         float halfHeight = 1.0f;
         // Pixels from the screen's centre to where the camera's axis shows.
         glm::vec2 offset{0.0f};
+        // World units the view is moved up by (SetViewShift).
+        float shift = 0.0f;
 
         [[nodiscard]] glm::vec3 WorldToScreenPoint(const glm::vec3& world) const {
             const glm::vec3 d = world - eye;
             const float x = glm::dot(d, right);
-            const float y = glm::dot(d, up);
+            const float y = glm::dot(d, up) - shift;
             const float depth = glm::dot(d, forward);
             return {(x / halfWidth * 0.5f + 0.5f) * width + offset.x,
                     (0.5f - y / halfHeight * 0.5f) * height + offset.y, depth};
@@ -77,6 +79,11 @@ public:
     // least 0.05; NaN reads as the whole screen.
     void SetFrame(const Rect& fractions);
     [[nodiscard]] const Rect& frame() const { return frame_; }
+    // World units the frame's centre sits above the camera's axis (below,
+    // negative): where what it frames is lopsided about the axis. Not finite
+    // reads as 0.
+    void SetViewShift(float worldUnits);
+    [[nodiscard]] float viewShift() const { return shift_; }
     // World units added to the half height whatever the orthographic size:
     // room for what stands out of the framed area by a fixed amount (walls,
     // figures, labels above them). 0..1000, clamped; NaN reads as 0.
@@ -126,6 +133,7 @@ private:
     float widthScale_ = 0.0f;
     float widthMargin_ = 0.0f;
     Rect frame_{0.0f, 0.0f, 1.0f, 1.0f};
+    float shift_ = 0.0f;
     float near_ = 0.3f;
     float far_ = 1000.0f;
     Color background_{0.19f, 0.30f, 0.47f, 1.0f};

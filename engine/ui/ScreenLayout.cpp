@@ -17,9 +17,11 @@ ScreenLayout::Frame ScreenLayout::frame() const {
 bool ScreenLayout::Refresh() {
     if (!arrange) return false;
     const Frame now = frame();
-    if (arranged_ && now == last_) return false;
+    const std::uint64_t k = key ? key() : 0;
+    if (arranged_ && now == last_ && k == lastKey_) return false;
     arranged_ = true;
     last_ = now;
+    lastKey_ = k;
     arrange(now);
     return true;
 }

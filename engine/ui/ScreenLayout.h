@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include <glm/vec2.hpp>
@@ -37,6 +38,9 @@ public:
 
     // Authored: places the elements. May be empty.
     std::function<void(const Frame&)> arrange;
+    // Authored, may be empty: anything else the arrangement depends on (how
+    // big the office is); it is made again when this gives another value.
+    std::function<std::uint64_t()> key;
 
     // The canvas's constraints now.
     [[nodiscard]] Frame frame() const;
@@ -57,6 +61,7 @@ protected:
 private:
     bool arranged_ = false;
     Frame last_;
+    std::uint64_t lastKey_ = 0;
 };
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/PointerRouter.h"
 #include "engine/ui/RectTransform.h"
 #include "game/content/BubbleTemplate.h"
@@ -240,6 +241,67 @@ bool PlaceAll(const std::vector<BubbleLayout::Item>& items, const Rect& bounds,
     return true;
 }
 
+// Places every item at one zoom in columns across the bounds, each as near
+// where it stands as its column allows: what a crowd clumped round one spot
+// needs on a narrow screen, where the nearest-spot search keeps them in one
+// column. False when one finds no room.
+bool PlaceInColumns(const std::vector<BubbleLayout::Item>& items, const Rect& bounds,
+                    const std::vector<Rect>& obstacles, float zoom,
+                    std::vector<glm::vec2>& offsets) {
+    const float g = BubbleLayout::kGapPixels;
+    float widest = 0.0f;
+    for (const BubbleLayout::Item& item : items) {
+        widest = std::max(widest, item.footprint.width * zoom);
+    }
+    const int columns = static_cast<int>((bounds.width + g) / (widest + g));
+    if (columns < 1) return false;
+    const float spare = bounds.width - static_cast<float>(columns) * (widest + g) + g;
+    std::vector<Rect> placed = obstacles;
+    // Down from `top` past whatever is in the way; false past the bottom.
+    auto settle = [&](Rect& r, float top) {
+        r.y = top;
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const Rect& b : placed) {
+                if (Overlaps(r, b)) {
+                    r.y = b.yMax() + g;
+                    moved = true;
+                }
+            }
+            if (r.yMax() > bounds.yMax() + 0.01f) return false;
+        }
+        return true;
+    };
+    offsets.clear();
+    for (const BubbleLayout::Item& item : items) {
+        const Rect wanted = AtZoom(item.origin, item.footprint, zoom);
+        float best = 0.0f;
+        Rect spot;
+        bool found = false;
+        for (int c = 0; c < columns; ++c) {
+            Rect r{bounds.x + spare * 0.5f + static_cast<float>(c) * (widest + g) +
+                       (widest - wanted.width) * 0.5f,
+                   0.0f, wanted.width, wanted.height};
+            // Where it stands if that is free, else the column's first free place.
+            if (!settle(r, std::clamp(wanted.y, bounds.y, bounds.yMax() - r.height)) &&
+                !settle(r, bounds.y)) {
+                continue;
+            }
+            const glm::vec2 d = r.min() - wanted.min();
+            const float cost = d.x * d.x + d.y * d.y;
+            if (!found || cost < best) {
+                best = cost;
+                spot = r;
+                found = true;
+            }
+        }
+        if (!found) return false;
+        offsets.push_back(spot.min() - wanted.min());
+        placed.push_back(spot);
+    }
+    return true;
+}
+
 }  // namespace
 
 int BubbleLayout::SmallestZoom(float pixelsPerUnit, float floorPixels) {
@@ -280,6 +342,15 @@ BubbleLayout::Result BubbleLayout::Solve(const std::vector<Item>& items, const R
     for (int z = startZoom; z < count; ++z) {
         if (need * kZooms[z] * kZooms[z] > room * kFill) continue;
         if (PlaceAll(items, bounds, obstacles, kZooms[z], result.offsets)) {
+            result.zoom = kZooms[z];
+            result.zoomIndex = z;
+            return result;
+        }
+    }
+    // Clumped round one spot, they may still fit side by side.
+    for (int z = startZoom; z < count; ++z) {
+        if (need * kZooms[z] * kZooms[z] > room * kFill) continue;
+        if (PlaceInColumns(items, bounds, obstacles, kZooms[z], result.offsets)) {
             result.zoom = kZooms[z];
             result.zoomIndex = z;
             return result;
@@ -338,7 +409,22 @@ void BubbleLayout::Layout() {
     for (const Entry& e : bubbles_) {
         if ((camera = e.bubble->camera())) break;
     }
-    if (!camera) return;
+    if (!camera) {
+        // No bubble to keep clear of: the screen's popups only of the HUD.
+        if (!screenPopups.empty()) {
+            const auto* screen = world().GetService<engine::Screen>();
+            const Rect safe = screen ? screen->safeArea() : Rect{};
+            frame_.bounds = {safe.x + kGapPixels, safe.y + kGapPixels,
+                             safe.width - 2.0f * kGapPixels, safe.height - 2.0f * kGapPixels};
+            taken_.clear();
+            for (const auto& ref : obstacles) {
+                const engine::RectTransform* rt = ref.get();
+                if (rt && rt->gameObject().activeInHierarchy()) taken_.push_back(rt->screenRect());
+            }
+            moveScreenPopups();
+        }
+        return;
+    }
     const engine::Camera::Projection view = camera->projection();
     if (view.halfHeight <= 0.0f) return;
     const float width = view.width;
@@ -353,8 +439,10 @@ void BubbleLayout::Layout() {
     const glm::quat facing = camera->transform().rotation();
     const double now = world().clock().time();
     const std::uint64_t frame = world().clock().frameCount();
-    const Rect bounds{kGapPixels, kGapPixels, width - 2.0f * kGapPixels,
-                      height - 2.0f * kGapPixels};
+    // Inside the safe area: clear of a notch and a home bar.
+    const Rect safe = screen ? screen->safeArea() : Rect{0.0f, 0.0f, width, height};
+    const Rect bounds{safe.x + kGapPixels, safe.y + kGapPixels, safe.width - 2.0f * kGapPixels,
+                      safe.height - 2.0f * kGapPixels};
 
     // The frame's lists reuse last frame's memory.
     std::vector<Rect>& blocked = blocked_;
@@ -370,9 +458,18 @@ void BubbleLayout::Layout() {
     panels.clear();
     popupsOnly.clear();
     idle.clear();
+    // A small screen has compact bubbles, so that a crowd fits at a finger's size.
+    const int compact = std::min(width, height) / ScreenBillboard::PixelsPerUnit(*camera) <
+                                BubbleTemplate::kCompactBelowUnits
+                            ? 1
+                            : 0;
     for (Entry& e : bubbles_) {
         ScreenBillboard& bubble = *e.bubble;
         if (!bubble.gameObject().activeInHierarchy()) continue;
+        if (e.compact != compact) {
+            BubbleTemplate::Arrange(bubble.gameObject(), compact == 1);
+            e.compact = compact;
+        }
         if (!e.partsFound) {
             e.ui = bubble.gameObject().GetComponent<EmployeeUIController>();
             e.popups = PopupsOf(bubble);
@@ -516,6 +613,49 @@ void BubbleLayout::Layout() {
         placePopups(*l.entry, wanted, bubble.spot());
     }
     for (Entry* e : idle) placeAt(*e, e->bubble->spot(), 1.0f, glm::vec2(0.0f));
+    moveScreenPopups();
+}
+
+void BubbleLayout::moveScreenPopups() {
+    for (const auto& ref : screenPopups) {
+        engine::RectTransform* popup = ref.get();
+        if (!popup) continue;
+        engine::Transform& t = popup->transform();
+        if (!popup->gameObject().activeInHierarchy()) {
+            if (t.localPosition() != glm::vec3(0.0f)) t.SetLocalPosition(glm::vec3(0.0f));
+            continue;
+        }
+        const engine::Canvas* canvas = popup->canvas();
+        if (!canvas) continue;
+        // Where it is laid out, over the whole of its drift, with its caption.
+        t.SetLocalPosition(glm::vec3(0.0f));
+        Rect room = popup->screenRect();
+        for (const engine::Transform* child : t.children()) {
+            if (const auto* rt = child->gameObject().GetComponent<engine::RectTransform>()) {
+                room = Union(room, rt->screenRect());
+            }
+        }
+        const float scale = canvas->scaleFactor();
+        if (const auto* drift =
+                popup->gameObject().GetComponent<Utils::UI::AnchoredPositionTweener>()) {
+            for (const glm::vec3& at : {drift->initialPosition, drift->finalPosition}) {
+                // Canvas y up, screen y down.
+                const glm::vec2 shift =
+                    (glm::vec2(at) - popup->anchoredPosition()) * glm::vec2(scale, -scale);
+                room =
+                    Union(room, Rect{room.x + shift.x, room.y + shift.y, room.width, room.height});
+            }
+        }
+        Rect spot;
+        glm::vec2 nudge(0.0f);
+        if (std::none_of(taken_.begin(), taken_.end(),
+                         [&room](const Rect& r) { return Overlaps(r, room); })) {
+            spot = room;
+        } else if (FindSpot(room, frame_.bounds, taken_, spot, 24, candidates_, nullptr)) {
+            nudge = (spot.min() - room.min()) / scale;
+        }
+        t.SetLocalPosition(glm::vec3(nudge.x, -nudge.y, 0.0f));
+    }
 }
 
 void BubbleLayout::placeAt(Entry& e, const glm::vec3& spot, float z, glm::vec2 offset) {

@@ -77,6 +77,10 @@ public:
     // Screen elements bubbles must keep clear of while they are shown (the
     // HUD's bars, cards and buttons). Authored.
     std::vector<engine::Ref<engine::RectTransform>> obstacles;
+    // Screen elements up for a moment (the HUD's money popups) that move
+    // clear of the bubbles' panels and of the obstacles, by their
+    // transforms' local position, over the whole of their drift. Authored.
+    std::vector<engine::Ref<engine::RectTransform>> screenPopups;
 
     void Add(ScreenBillboard& bubble);
     // True while the bubbles signed in are placed at the end of every frame's
@@ -127,6 +131,7 @@ private:
         std::vector<Popup> popupParts;
         std::size_t popupChildren = 0;  // children of the popups when they were found
         bool partsFound = false;
+        int compact = -1;  // how its parts were last arranged: 0 roomy, 1 compact, -1 not yet
         // Where its popups went when only they showed, and what that search
         // depended on: the same answer while none of it has changed.
         bool spotKnown = false;
@@ -145,6 +150,8 @@ private:
     void Layout();
     void placeAt(Entry& e, const glm::vec3& spot, float z, glm::vec2 offset);
     void placePopups(Entry& e, const engine::Rect& wanted, const glm::vec3& spot);
+    // Moves the shown screen popups clear of what this frame has placed.
+    void moveScreenPopups();
     // Before a hit test: the placements left for later are made.
     void settle();
 

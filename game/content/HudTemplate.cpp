@@ -5,11 +5,15 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Synthesiser.h"
+#include "engine/render/Camera.h"
 #include "engine/render/TextureLibrary.h"
 #include "engine/scene/World.h"
+#include "engine/ui/ScreenLayout.h"
 #include "engine/ui/Sprite.h"
+#include "game/content/HudLayout.h"
 #include "game/content/IconAtlas.h"
-#include "game/ui/ClearOfButtons.h"
+#include "game/core/GameMetaManager.h"
+#include "game/office/OfficeManager.h"
 #include "game/ui/GameSettings.h"
 #include "game/ui/GameUIController.h"
 #include "game/ui/KeyboardShortcuts.h"
@@ -94,7 +98,7 @@ void Caption(engine::Text& popup, const char* text, engine::Text::Alignment alig
 
 }  // namespace
 
-GameUIController& BuildHud(engine::World& world) {
+GameUIController& BuildHud(engine::World& world, engine::Camera* camera) {
     // Every reference is set before the HUD's creation step adds its listeners.
     world.BeginConstruction();
     AddBarTexture(world);
@@ -150,18 +154,18 @@ GameUIController& BuildHud(engine::World& world) {
     engine::Text& tax = UiFactory::Label(root, "DailyCost", {0, 1}, {0.5f, 1}, {40, -250},
                                          {0, -180}, "", 52, Align::MiddleLeft, kCost);
     hud.dailyTaxText = &tax;
-    hud.dailyTaxTweener = &Drift(tax.gameObject(), {0, 50}, 1.5f);
+    hud.dailyTaxTweener = &Drift(tax.gameObject(), {0, -40}, 1.5f);
     Caption(tax, "daily cost", Align::UpperLeft);
     engine::Text& expand = UiFactory::Label(root, "ExpansionCost", {0.5f, 1}, {1, 1}, {0, -250},
                                             {-40, -180}, "", 52, Align::MiddleRight, kCost);
     hud.expandText = &expand;
-    hud.expandTweener = &Drift(expand.gameObject(), {0, 50}, 1.5f);
+    hud.expandTweener = &Drift(expand.gameObject(), {0, -40}, 1.5f);
     Caption(expand, "a bigger office: more desks, a higher daily cost", Align::UpperRight);
     engine::Text& balance = UiFactory::Label(root, "HireCost", {0, 1}, {0.5f, 1}, {40, -320},
                                              {0, -250}, "", 52, Align::MiddleLeft, kCost);
     hud.cvMoneyBalanceObject = &balance.gameObject();
     hud.cvMoneyBalanceText = &balance;
-    Drift(balance.gameObject(), {0, 50}, 1.5f);
+    Drift(balance.gameObject(), {0, -40}, 1.5f);
     Caption(balance, "hired", Align::UpperLeft);
 
     // The last day below zero: what happens at its end, in words.
@@ -210,9 +214,6 @@ GameUIController& BuildHud(engine::World& world) {
     auto& pause = root.AddComponent<PauseMenu>();
     pause.openButton = &UiFactory::Button(root, "PauseButton", {0, 0}, {0, 0}, {270, 30},
                                           {470, 120}, "Pause", 40, kPauseButton);
-    // On a phone held upright the card would cover both: it rises above them.
-    cvGo.AddComponent<ClearOfButtons>().buttons = {sound.openButton->rectTransform(),
-                                                   pause.openButton->rectTransform()};
     ModalPanel& pauseModal = ModalPanel::Create(root, "PauseMenu");
     engine::Image& pauseCard =
         UiFactory::Panel(pauseModal.gameObject(), "Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {-330, -330},
@@ -262,6 +263,24 @@ GameUIController& BuildHud(engine::World& world) {
                                                  {300, 270}, "Share", 52, kAction);
     hud.gameOverMenuButton = &UiFactory::Button(cardGo, "Menu", {0.5f, 0}, {0.5f, 0}, {-300, 40},
                                                 {300, 140}, "Menu", 52, kInk);
+
+    // Laid out again for every screen it is shown on; the office is framed
+    // in what it leaves.
+    engine::Ref<engine::Camera> lens(camera);
+    // Asked only while the scene's coordinator lives, so nothing warns of a
+    // missing one.
+    engine::Ref<GameMetaManager> coordinator(world.FindObjectOfType<GameMetaManager>(true));
+    auto officeSize = [coordinator] {
+        const OfficeManager* office = coordinator ? GameMetaManager::Office() : nullptr;
+        return office ? office->CurrentSize() : 0;
+    };
+    auto& layout = root.AddComponent<engine::ScreenLayout>();
+    layout.arrange = [&root, lens, officeSize](const engine::ScreenLayout::Frame& f) {
+        HudLayout::Arrange(root, lens.get(), f, officeSize());
+    };
+    // Arranged again as the office grows: a bigger office may need the CV
+    // card beside it rather than in its corner.
+    layout.key = [officeSize] { return static_cast<std::uint64_t>(officeSize()); };
 
     // Keys press the buttons a player would: Enter hires (or plays again),
     // Backspace rejects, Escape closes the top panel or pauses.

@@ -75,13 +75,16 @@ void ScreenBillboard::Update() {
         const float top = origin.y - (at.y + rect.yMax()) * unit;
         const float w = rect.width * unit;
         const float h = rect.height * unit;
+        // Inside the safe area: clear of a notch and a home bar.
+        const auto* screen = world().GetService<engine::Screen>();
+        const engine::Rect safe = screen ? screen->safeArea() : engine::Rect{0, 0, width, height};
         float dx = 0.0f;
         float dy = 0.0f;
-        if (w + 2.0f * kEdgePixels <= width) {
-            dx = std::clamp(left, kEdgePixels, width - kEdgePixels - w) - left;
+        if (w + 2.0f * kEdgePixels <= safe.width) {
+            dx = std::clamp(left, safe.x + kEdgePixels, safe.xMax() - kEdgePixels - w) - left;
         }
-        if (h + 2.0f * kEdgePixels <= height) {
-            dy = std::clamp(top, kEdgePixels, height - kEdgePixels - h) - top;
+        if (h + 2.0f * kEdgePixels <= safe.height) {
+            dy = std::clamp(top, safe.y + kEdgePixels, safe.yMax() - kEdgePixels - h) - top;
         }
         // Screen y grows down, the camera's up grows up.
         nudge = (facing * glm::vec3(dx, -dy, 0.0f)) / pixelsPerWorld;

@@ -139,6 +139,15 @@ TEST_F(CameraTest, TheLensFramesAPartOfTheScreenAndTheRestShowsAroundIt) {
         ExpectNear(camera->ScreenPointToRay(glm::vec2(sp)).GetPoint(sp.z - camera->nearClipPlane()),
                    p);
     }
+    // Shifted, the frame's centre shows what lies that far above the axis.
+    camera->SetViewShift(1.5f);
+    ExpectNear(camera->WorldToScreenPoint({0, 1.5f, 0}), {360, 960, 10});
+    const glm::mat4 shifted = camera->projectionMatrix() * camera->viewMatrix();
+    const glm::vec4 c = shifted * glm::vec4(0, 1.5f, 0, 1);
+    EXPECT_NEAR((0.5f - c.y / c.w * 0.5f) * 1280.0f, 960.0f, 1e-2f);
+    ExpectNear(camera->ScreenToWorldPoint({360, 960, 10}), {0, 1.5f, 0});
+    camera->SetViewShift(std::numeric_limits<float>::infinity());
+    EXPECT_EQ(camera->viewShift(), 0.0f);
     // Frames are kept on the screen and never vanish.
     camera->SetFrame({0.9f, -1.0f, 0.0f, 3.0f});
     EXPECT_EQ(camera->frame(), (engine::Rect{0.9f, 0.0f, 0.05f, 1.0f}));
