@@ -15,7 +15,6 @@ namespace fs = std::filesystem;
 constexpr const char* kShareName = "deskbound";
 // One file every data folder holds.
 constexpr const char* kMarker = "settings.json";
-constexpr const char* kFontName = "DejaVuSans-Bold.ttf";
 constexpr const char* kBuildNote = "deskbound-data.txt";
 
 }  // namespace
@@ -24,10 +23,6 @@ std::optional<GameFiles> LocateGameFiles(const Options& o) {
     const fs::path self = engine::DataFolder::ExecutablePath();
     const fs::path share = engine::DataFolder::InstalledShare(self, kShareName);
     GameFiles files;
-    std::error_code ec;
-    if (!share.empty() && fs::is_regular_file(share / "fonts" / kFontName, ec)) {
-        files.fontFile = (share / "fonts" / kFontName).string();
-    }
     if (!o.dataDir.empty()) {
         files.dataDir = o.dataDir;
         return files;

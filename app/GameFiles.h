@@ -10,8 +10,7 @@
 // source tree it was built from (named in a note the build puts beside it);
 // --data overrides the data files.
 struct GameFiles {
-    std::string dataDir;   // the tuning, state-graph and settings files
-    std::string fontFile;  // empty: the window's own fallbacks
+    std::string dataDir;  // the tuning, state-graph and settings files
 };
 
 // Empty, after one line on stderr naming where it looked, when there is no

@@ -9,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/HelpFormatter.h"
 #include "engine/core/OneLine.h"
 #include "engine/core/ParseNumber.h"
 
@@ -48,43 +49,102 @@ CLI::Validator WholeBetween(Int min, Int max) {
 }  // namespace
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
-    CLI::App cli{"Deskbound: an office-management game. Without --headless it opens a window."};
-    // Wide enough that every flag and its type stay apart from their text
+    CLI::App cli{
+        "Deskbound, an office-management game. Without --headless it opens a window with "
+        "sound; with it, the game plays without one, deterministic from its seed, driven "
+        "by an automatic player or a script.",
+        "deskbound"};
+    // Written for a person: each flag's value by name, no parser annotations
     // (the man page is made from this help).
-    cli.get_formatter()->column_width(34);
-    cli.set_version_flag("--version", std::string("deskbound ") + DESKBOUND_VERSION);
+    cli.formatter(std::make_shared<HelpFormatter>());
+    cli.set_help_flag("-h,--help", "Show this help and exit");
+    cli.set_version_flag("--version", std::string("deskbound ") + DESKBOUND_VERSION,
+                         "Show the version and exit");
     cli.footer(
-        "Exit status: 0 done; 1 no window could be opened; 2 bad flag, script or data file "
-        "(nothing ran); 3 ran, but output was lost (the trace, the summary, a screenshot or a "
-        "save could not be written; the line before says which).");
-    cli.add_flag("--headless", o.headless, "Run without a window, with a fixed time step");
-    cli.add_option(
-           "--seed", o.seed,
-           "Seed of the game's random source (headless default 1; a window picks a new one)")
+        "Exit status: 0 when the run ended as asked; 1 when no window could be opened; 2 for a "
+        "bad flag, script or data file (reported on one line, and nothing is played); 3 when "
+        "the game played but output was lost (the trace, the summary, a screenshot or a saved "
+        "result could not be written; the line before says which).\n"
+        "The keys, the files and where to send a bug report: man 6 deskbound.");
+    cli.add_flag("--verbose", o.verbose,
+                 "Also print the game's information lines (the advert service's callbacks)");
+    cli.add_option("--seed", o.seed,
+                   "The game's random seed, a whole number from 0 (default 1 without a window; "
+                   "the window picks a new one each run)")
+        ->option_text("N")
         ->check(WholeBetween<std::uint64_t>(0, std::numeric_limits<std::uint64_t>::max()));
-    cli.add_option("--dt", o.dt, "Headless time step in seconds (default 1/60)")
-        ->check(FiniteBetween(1e-4, 1.0, "from 0.0001 to 1"));
-    cli.add_option("--seconds", o.seconds, "Stop after this much game time, in seconds")
-        ->check(FiniteBetween(0, 1e9, "from 0 to 1e9"));
-    cli.add_option("--days", o.days, "Stop after this many day ends, over all games")
-        ->check(WholeBetween<int>(0, std::numeric_limits<int>::max()));
-    cli.add_flag("--until-game-over", o.untilGameOver, "Stop when a game is lost");
-    cli.add_option("--autoplay", o.autoplay, "Automatic player: idle, greedy, careful or random")
+    cli.add_option("--autoplay", o.autoplay,
+                   "Let an automatic player play: idle, greedy, careful or random (given a "
+                   "limit, careful and random play again after each loss)")
+        ->option_text("PLAYER")
         ->check(CLI::IsMember({"idle", "greedy", "careful", "random"}));
-    cli.add_option("--script", o.script, "Play the actions of a script file")
+    cli.add_option("--script", o.script,
+                   "Press the buttons FILE says, one action a line, such as "
+                   "\"at 12.5 press cv-accept\" (not with --autoplay)")
+        ->option_text("FILE")
         ->check(CLI::ExistingFile);
-    cli.add_option("--trace", o.trace, "Write one JSON object a line for every game event");
-    cli.add_flag("--summary", o.summary, "Print the whole final state, with the labels on screen");
-    cli.add_option("--data", o.dataDir, "Folder of tuning, state-graph and settings files")
+    cli.add_option("--trace", o.trace, "Write one JSON object a line to FILE for every game event")
+        ->option_text("FILE");
+    cli.add_option("--data", o.dataDir,
+                   "Read the tuning, state-graph and settings files from DIR instead of the "
+                   "game's own")
+        ->option_text("DIR")
         ->check(CLI::ExistingDirectory);
     cli.add_option("--store-dir", o.storeDir,
-                   "Folder of the stored results (default: the player's)");
-    cli.add_option("--screenshot", o.screenshot, "Windowed: write a PNG of the last frame");
-    cli.add_option("--frames", o.frames, "Windowed: frames to render before the screenshot")
+                   "Keep the results in DIR (default: $XDG_DATA_HOME/deskbound, or "
+                   "~/.local/share/deskbound)")
+        ->option_text("DIR");
+
+    const std::string headless = "Without a window";
+    cli.add_flag("--headless", o.headless,
+                 "Play without a window or sound, with a fixed time step (--dt)")
+        ->group(headless);
+    cli.add_option("--dt", o.dt,
+                   "Each frame's time step: S seconds, from 0.0001 to 1 (default 1/60)")
+        ->option_text("S")
+        ->group(headless)
+        ->check(FiniteBetween(1e-4, 1.0, "from 0.0001 to 1"));
+    cli.add_option("--seconds", o.seconds, "Stop after S seconds of game time (at most 1e9)")
+        ->option_text("S")
+        ->group(headless)
+        ->check(FiniteBetween(0, 1e9, "from 0 to 1e9"));
+    cli.add_option("--days", o.days,
+                   "Stop after D days have ended, counted over all the games played (a whole "
+                   "number)")
+        ->option_text("D")
+        ->group(headless)
+        ->check(WholeBetween<int>(0, std::numeric_limits<int>::max()));
+    cli.add_flag("--until-game-over", o.untilGameOver, "Stop when a game is lost")->group(headless);
+    cli.add_flag("--summary", o.summary,
+                 "Print the final state, with the labels on the screen, as one JSON line")
+        ->group(headless);
+    cli.add_option("--replay", o.replay,
+                   "Play a recording of a windowed game again, frame for frame, to the same "
+                   "trace; it brings its own seed, clock and presses, so not with --seed, --dt, "
+                   "--autoplay or --script")
+        ->option_text("FILE")
+        ->group(headless)
+        ->check(CLI::ExistingFile)
+        ->excludes(cli.get_option("--seed"), cli.get_option("--dt"), cli.get_option("--autoplay"),
+                   cli.get_option("--script"));
+
+    const std::string windowed = "In the window";
+    cli.add_option("--screenshot", o.screenshot,
+                   "After --frames frames, write a PNG of the last one to FILE and quit")
+        ->option_text("FILE")
+        ->group(windowed);
+    cli.add_option("--frames", o.frames,
+                   "Quit after N frames, from 1 to 1000000 (with --screenshot, the last one "
+                   "is the picture)")
+        ->option_text("N")
+        ->group(windowed)
         ->check(WholeBetween<int>(1, 1000000));
     std::string windowSize;
     cli.add_option("--window-size", windowSize,
-                   "Windowed: the window's size in points, WIDTHxHEIGHT (default 1280x720)")
+                   "Open the window WIDTHxHEIGHT points, from 320x240 to 16384x16384 (default "
+                   "1280x720, shrunk to fit the display)")
+        ->option_text("WxH")
+        ->group(windowed)
         ->check(CLI::Validator(
             [](const std::string& s) -> std::string {
                 int w = 0;
@@ -97,22 +157,24 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
                 }
                 return {};
             },
-            "WIDTHxHEIGHT"));
+            ""));
+    // Taken too, not shown: the levels' numbers, 0 (lowest) to 3 (high).
     cli.add_option("--quality", o.quality,
-                   "Windowed: render quality lowest, low, medium or high (default auto: chosen "
-                   "from the first seconds' frame times and remembered)")
+                   "Render quality: lowest, low, medium or high; auto, the default, chooses it "
+                   "from the first seconds' frame times, lowers it while frames stay slow and "
+                   "remembers it for the next run")
+        ->option_text("LEVEL")
+        ->group(windowed)
         ->check(CLI::IsMember({"auto", "lowest", "low", "medium", "high", "0", "1", "2", "3"}));
     cli.add_option("--record", o.record,
-                   "Windowed: write a recording of the game here too (the last game is always "
-                   "kept as last-game.replay in the store folder)");
-    cli.add_option("--replay", o.replay,
-                   "Headless: play a recording again, frame for frame, to the same trace")
-        ->check(CLI::ExistingFile)
-        ->excludes(cli.get_option("--seed"), cli.get_option("--dt"), cli.get_option("--autoplay"),
-                   cli.get_option("--script"));
+                   "Also write the game's recording to FILE (the last game is always kept as "
+                   "last-game.replay in the store folder)")
+        ->option_text("FILE")
+        ->group(windowed);
     cli.add_flag("--report-start-up", o.reportStartUp,
-                 "Windowed: print to stderr how long the first frame took to show, from process "
-                 "start, phase by phase");
+                 "Print one line to stderr when the first frame is shown: how long it took "
+                 "from the start of the process, phase by phase")
+        ->group(windowed);
     auto* autoplay = cli.get_option("--autoplay");
     cli.get_option("--script")->excludes(autoplay);
     try {

@@ -27,6 +27,7 @@ struct Options {
     std::string record;          // windowed: also write the game's recording here
     std::string replay;          // headless: play a recording again
     bool reportStartUp = false;  // windowed: print how long the first frame took to come
+    bool verbose = false;        // the log's information lines go to stderr too
 };
 
 // Parses argv; on a bad flag prints one line to stderr and returns the exit

@@ -2,10 +2,14 @@
 
 #include <emscripten/emscripten.h>
 
+#include <charconv>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <glm/common.hpp>
 #include "app/Players.h"
@@ -13,6 +17,10 @@
 #include "engine/app/web/WebApp.h"
 #include "engine/audio/web/OpenAlAudioDevice.h"
 #include "engine/core/KeyValueStore.h"
+#include "engine/core/Log.h"
+#include "engine/core/OneLine.h"
+#include "engine/core/ParseNumber.h"
+#include "engine/core/Url.h"
 #include "engine/core/web/IdbfsFileSystem.h"
 #include "engine/core/web/WebUrlOpener.h"
 
@@ -24,6 +32,7 @@
 #include "game/core/GameMetaManager.h"
 #include "game/employees/EmployeeController.h"
 #include "game/hiring/EmployeeManager.h"
+#include "game/play/AutoPlayer.h"
 #include "game/play/ButtonDirectory.h"
 #include "game/play/GameSetup.h"
 #include "game/play/RunSummary.h"
@@ -48,26 +57,125 @@ struct WebGame {
 std::unique_ptr<WebGame> theGame;
 
 // clang-format off
-EM_JS(void, web_show_failure, (const char* line), {
+EM_JS(void, web_show_failure, (const char* line, int badAddress), {
     if (typeof Module !== 'undefined' && Module['onFailure'])
-        Module['onFailure'](UTF8ToString(line));
+        Module['onFailure'](UTF8ToString(line), badAddress !== 0);
+});
+
+// The log's lines as the browser's console has them: information is no
+// warning, so a normal game leaves the console's warnings and errors empty.
+EM_JS(void, web_log, (int level, const char* text), {
+    var line = UTF8ToString(text);
+    if (level >= 3) console.error(line);
+    else if (level === 2) console.warn(line);
+    else console.info(line);
+});
+
+// The folder the page was loaded from ("https://host/games/deskbound/"),
+// without its query: what a shared result links to. Writes at most `size`
+// bytes with the terminating zero; returns the bytes the whole needs.
+EM_JS(int, web_page_folder, (char* out, int size), {
+    var folder = new URL('./', window.location.href).href;
+    stringToUTF8(folder, out, size);
+    return lengthBytesUTF8(folder) + 1;
 });
 // clang-format on
 
 void fail(const std::string& line) {
+    web_show_failure(line.c_str(), 0);
     std::fprintf(stderr, "deskbound: %s\n", line.c_str());
-    web_show_failure(line.c_str());
 }
+
+void logToConsole(engine::LogLevel level, std::string_view text) {
+    const std::string line(text);
+    web_log(static_cast<int>(level), line.c_str());
+}
+
+std::string pageFolder() {
+    std::string folder(2048, '\0');
+    const int needed = web_page_folder(folder.data(), static_cast<int>(folder.size()));
+    // Longer than any address a host gives: better no link than a cut one.
+    if (needed <= 0 || static_cast<std::size_t>(needed) > folder.size()) return {};
+    folder.resize(static_cast<std::size_t>(needed - 1));
+    return folder;
+}
+
+// At most 40 characters of a value from the address (never a cut UTF-8
+// sequence), on one line, with "…" when cut.
+std::string quoted(std::string_view value) {
+    constexpr int kMaxCharacters = 40;
+    std::size_t end = 0;
+    int characters = 0;
+    while (end < value.size() && characters < kMaxCharacters) {
+        ++end;
+        while (end < value.size() && (static_cast<unsigned char>(value[end]) & 0xc0) == 0x80) ++end;
+        ++characters;
+    }
+    const bool cut = end < value.size();
+    return "\"" + engine::OneLine(value.substr(0, end)) + (cut ? "\u2026" : "") + "\"";
+}
+
+// What the page's query may hold, and the words for a value that will not do.
+struct AddressValue {
+    std::string_view flag;
+    std::string_view key;
+    bool (*good)(std::string_view);
+    std::string_view rule;
+};
+
+bool wholeSeed(std::string_view text) {
+    std::uint64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool stepSeconds(std::string_view text) {
+    double value = 0;
+    return engine::ParseNumber(text, value) && std::isfinite(value) && value >= 1e-4 &&
+           value <= 1.0;
+}
+
+bool policy(std::string_view text) {
+    return game::AutoPlayer::PolicyNamed(text).has_value();
+}
+
+const AddressValue kAddressValues[] = {
+    {"--seed", "seed", wholeSeed, "a whole number from 0 to 18446744073709551615"},
+    {"--autoplay", "autoplay", policy, "idle, greedy, careful or random"},
+    {"--dt", "dt", stepSeconds, "a number of seconds from 0.0001 to 1"},
+};
 
 }  // namespace
 
+std::optional<int> CheckWebAddress(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string_view flag = argv[i];
+        const std::string_view value = argv[i + 1];
+        for (const AddressValue& v : kAddressValues) {
+            if (flag != v.flag || v.good(value)) continue;
+            const std::string line = "The address's " + std::string(v.key) + " must be " +
+                                     std::string(v.rule) + ", not " + quoted(value) + ".";
+            web_show_failure(line.c_str(), 1);
+            std::fprintf(stderr, "deskbound: %s\n", line.c_str());
+            return 2;
+        }
+    }
+    return std::nullopt;
+}
+
 int RunWeb(const Options& o, bool fixedStep) {
+    engine::Log::SetSink(&logToConsole);
     game::GameData data;
     try {
         data = game::LoadGameData(o.dataDir.empty() ? std::string(kDataDir) : o.dataDir);
     } catch (const std::exception& e) {
         fail(e.what());
         return 2;
+    }
+    // The page is where the game is had, and its credits are a page beside it.
+    if (const std::string folder = pageFolder(); engine::Url::IsWebAddress(folder)) {
+        data.settings.appStoreLink = folder;
+        data.settings.creditsAddress = folder + "credits.html";
     }
     // A new game each visit, unless the address asks for a seed.
     const auto now = std::chrono::system_clock::now().time_since_epoch();

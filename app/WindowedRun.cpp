@@ -75,6 +75,7 @@ int RunWindowed(const Options& o, engine::StartTimes& startTimes) {
                                                : std::filesystem::path(o.storeDir);
 
     engine::WindowOptions window;
+    window.appId = DESKBOUND_APP_ID;
     window.screenshotPath = o.screenshot;
     window.iconSize = game::WindowIcon::kSize;
     window.iconRgba = game::WindowIcon::Paint(window.iconSize);
@@ -83,7 +84,6 @@ int RunWindowed(const Options& o, engine::StartTimes& startTimes) {
         window.width = o.windowWidth;
         window.height = o.windowHeight;
     }
-    window.fontFile = files->fontFile;
     // The flag, else the setting; "auto" chooses from the frame times.
     const std::string& quality = o.quality.empty() ? data.settings.renderQuality : o.quality;
     window.quality =

@@ -2,6 +2,7 @@
 
 #include "app/HeadlessRun.h"
 #include "app/Options.h"
+#include "engine/core/Log.h"
 
 #if DESKBOUND_HAS_WINDOW
 #include "app/WindowedRun.h"
@@ -19,8 +20,15 @@ int main(int argc, char** argv) {
     engine::StartTimes startTimes;
 #endif
     GuardStandardStreams();
+#if DESKBOUND_WEB
+    // A bad address value is told in the page's words, not the command line's.
+    if (const std::optional<int> exit = CheckWebAddress(argc, argv)) return *exit;
+#endif
     Options options;
     if (const std::optional<int> exit = ParseOptions(argc, argv, options)) return *exit;
+    // The rules' information lines (the advert service's callbacks) only when
+    // asked for; the page sends every line to the browser's console instead.
+    if (options.verbose) engine::Log::SetStderrLevel(engine::LogLevel::Debug);
     if (options.headless) return RunHeadless(options);
 #if DESKBOUND_WEB
     // The page turns its address's query into these arguments.

@@ -41,7 +41,8 @@ void BM_EmployeesFrame(benchmark::State& state) {
     // the few set raging below.
     content->tuning.EmployeeAI.requestDeniedHappiness = 0.0f;
     content->employees = EmployeeTemplates::Make(content->tuning.EmployeeAI,
-                                                 StateGraph::LoadDefault(), BubbleTemplate::Make());
+                                                 StateGraph::LoadDefault(DESKBOUND_DATA_DIR),
+                                                 BubbleTemplate::Make());
     BuildGameScene(world, *content);
     for (int i = 0; i < 2000; ++i) runtime.RunFrame();
     world.clock().SetPaused(true);

@@ -31,3 +31,6 @@ add_link_options(-fexceptions)
 # whole point, and the next libc++ needs no shim.
 add_compile_options(-isystem ${PROJECT_SOURCE_DIR}/engine/core/web/compat
     -Wno-deprecated-experimental-coroutine)
+# The page is downloaded before it plays: optimised for size, the wasm is a
+# fifth smaller (115 KB less gzip) at the same frame rate in Chromium.
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")

@@ -11,6 +11,11 @@ LogSink& currentSink() {
     return sink;
 }
 
+LogLevel& stderrLevel() {
+    static LogLevel least = LogLevel::Warning;
+    return least;
+}
+
 }  // namespace
 
 void Log::Write(LogLevel level, std::string_view text) {
@@ -39,7 +44,16 @@ std::string_view Log::LevelName(LogLevel level) {
     return "unknown";
 }
 
+void Log::SetStderrLevel(LogLevel least) {
+    stderrLevel() = least;
+}
+
+LogLevel Log::StderrLevel() {
+    return stderrLevel();
+}
+
 void Log::WriteToStderr(LogLevel level, std::string_view text) {
+    if (level < stderrLevel()) return;
     const std::string_view name = LevelName(level);
     std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(name.size()), name.data(),
                  static_cast<int>(text.size()), text.data());

@@ -11,7 +11,8 @@ enum class LogLevel { Debug, Info, Warning, Error };
 using LogSink = std::function<void(LogLevel, std::string_view)>;
 
 // The runtime's log. Main thread only. The default sink writes
-// "[warning] text" lines to stderr.
+// "[warning] text" lines to stderr: warnings and errors, and the information
+// and debug lines only when asked for (a run's --verbose).
 class Log {
 public:
     static void Debug(std::string_view text) { Write(LogLevel::Debug, text); }
@@ -27,8 +28,11 @@ public:
     // "debug", "info", "warning", "error".
     static std::string_view LevelName(LogLevel level);
 
-    // The stderr sink.
+    // The stderr sink: lines of `StderrLevel()` and above.
     static void WriteToStderr(LogLevel level, std::string_view text);
+    // The least level the stderr sink writes; Warning until changed.
+    static void SetStderrLevel(LogLevel least);
+    static LogLevel StderrLevel();
 };
 
 }  // namespace engine

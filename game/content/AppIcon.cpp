@@ -101,4 +101,42 @@ std::vector<std::uint8_t> AppIcon::Paint(int pixels) {
     return rgba;
 }
 
+std::vector<std::uint8_t> AppIcon::PaintMaskable(int pixels) {
+    const int n = std::clamp(pixels, 8, 1024);
+    const std::size_t side = static_cast<std::size_t>(n);
+    const Rgb tile = kPanels[0].color;
+    std::vector<std::uint8_t> rgba(side * side * 4);
+    for (std::size_t i = 0; i < side * side; ++i) {
+        rgba[i * 4] = static_cast<std::uint8_t>(tile.r * 255.0f + 0.5f);
+        rgba[i * 4 + 1] = static_cast<std::uint8_t>(tile.g * 255.0f + 0.5f);
+        rgba[i * 4 + 2] = static_cast<std::uint8_t>(tile.b * 255.0f + 0.5f);
+        rgba[i * 4 + 3] = 255;
+    }
+    // At 60 % even the floor's corners stay inside the 80 % circle.
+    const int inner = std::max(8, n * 60 / 100);
+    const int offset = (n - inner) / 2;
+    const std::vector<std::uint8_t> icon = Paint(inner);
+    for (int y = 0; y < inner; ++y) {
+        for (int x = 0; x < inner; ++x) {
+            const std::size_t from =
+                (static_cast<std::size_t>(y) * static_cast<std::size_t>(inner) +
+                 static_cast<std::size_t>(x)) *
+                4;
+            const std::size_t to = (static_cast<std::size_t>(offset + y) * side +
+                                    static_cast<std::size_t>(offset + x)) *
+                                   4;
+            // The tile's rim is painted from black, so its colour counts as
+            // already weighted by its cover.
+            const float cover = static_cast<float>(icon[from + 3]) / 255.0f;
+            for (std::size_t k = 0; k < 3; ++k) {
+                const float dst = rgba[to + k];
+                const float src = icon[from + k];
+                rgba[to + k] = static_cast<std::uint8_t>(
+                    std::clamp(src + dst * (1.0f - cover) + 0.5f, 0.0f, 255.0f));
+            }
+        }
+    }
+    return rgba;
+}
+
 }  // namespace game

@@ -17,6 +17,11 @@ public:
 
     // RGBA bytes, straight alpha, top row first; pixels: 8..1024, clamped.
     [[nodiscard]] static std::vector<std::uint8_t> Paint(int pixels);
+
+    // The same icon for a launcher that cuts its own shape (a circle, a
+    // squircle): the whole square opaque in the tile's colour, the picture
+    // within the middle circle of 80 % that every such shape keeps.
+    [[nodiscard]] static std::vector<std::uint8_t> PaintMaskable(int pixels);
 };
 
 }  // namespace game

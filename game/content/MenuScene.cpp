@@ -184,7 +184,7 @@ void BuildMenuScene(engine::World& world, const GameContent& content) {
                                             {-10, 130}, "How to play", 40, kAction);
     ui.creditsButton = &UiFactory::Button(canvas, "Credits", {0.5f, 0}, {0.5f, 0}, {10, 40},
                                           {260, 130}, "Credits", 40, kQuiet);
-    SoundSettings::Create(canvas, {1, 1}, {-250, -120}, {-30, -30});
+    ui.creditsPanel = SoundSettings::Create(canvas, {1, 1}, {-250, -120}, {-30, -30}).creditsPanel;
 
     // Stretched with the screen, so it fits a portrait phone too; its shade
     // keeps the buttons under it from being pressed.

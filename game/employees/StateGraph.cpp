@@ -216,9 +216,7 @@ std::shared_ptr<const StateGraph> StateGraph::Load(const std::filesystem::path& 
 }
 
 std::shared_ptr<const StateGraph> StateGraph::LoadDefault(const std::filesystem::path& dataDir) {
-    const std::filesystem::path dir =
-        dataDir.empty() ? std::filesystem::path(DESKBOUND_DATA_DIR) : dataDir;
-    return Load(dir / "employee_state_graph.json");
+    return Load(dataDir / "employee_state_graph.json");
 }
 
 }  // namespace game

@@ -31,9 +31,9 @@ public:
     // line naming the file, the field and the rule on the first problem.
     [[nodiscard]] static std::shared_ptr<const StateGraph> Load(const std::filesystem::path& file);
 
-    // The game's own graph from DESKBOUND_DATA_DIR (or `dataDir` when given).
+    // The game's own graph, from the data folder `dataDir`.
     [[nodiscard]] static std::shared_ptr<const StateGraph> LoadDefault(
-        const std::filesystem::path& dataDir = {});
+        const std::filesystem::path& dataDir);
 
     // Building by hand (tests, tools). Names must be unique; the returned
     // references stay valid for the graph's life.

@@ -89,6 +89,8 @@ engine::Button* ButtonDirectory::forEachScreenButton(Visit visit) const {
         add("sound", sound->openButton.get());
         add("sound-done", sound->closeButton.get());
         add("sound-credits", sound->creditsButton.get());
+        // The menu's Credits opens the same card, where the game has no page for them.
+        add("credits-close", childButton(sound->creditsPanel.get(), "Card/Close"));
     }
     return found;
 }

@@ -39,6 +39,16 @@ public:
         return s;
     }
 
+    // A web address, or empty for none.
+    std::string OptionalWebAddress(const char* field) const {
+        std::string s = Text(field);
+        if (!s.empty() && !engine::Url::IsWebAddress(s)) {
+            Fail(field, "must be empty or an http or https address without spaces (got " +
+                            Got(field) + ")");
+        }
+        return s;
+    }
+
     std::string SchemeAndHost(const char* field) const {
         std::string s = WebAddress(field);
         const std::size_t host = s.find("://") + 3;
@@ -78,8 +88,8 @@ public:
 GameSettings LoadGameSettings(const std::filesystem::path& dataDir) {
     const SettingsFile file(dataDir / GameSettings::kFileName);
     GameSettings s;
-    s.creditsAddress = file.WebAddress("creditsAddress");
-    s.appStoreLink = file.WebAddress("appStoreLink");
+    s.creditsAddress = file.OptionalWebAddress("creditsAddress");
+    s.appStoreLink = file.OptionalWebAddress("appStoreLink");
     s.microblogIntentBase = file.SchemeAndHost("microblogIntentBase");
     s.advertAppId = file.Identifier("advertAppId");
     s.advertBannerId = file.Identifier("advertBannerId");

@@ -10,9 +10,11 @@ namespace game {
 struct GameSettings {
     static constexpr const char* kFileName = "settings.json";
 
-    // The page the menu's credits button opens; an http(s) address.
+    // The page the credits buttons open, an http(s) address; empty for the
+    // game's own credits card.
     std::string creditsAddress;
-    // The game's store page, put into every shared result; an http(s) address.
+    // Where the game can be had, put into every shared result: an http(s)
+    // address, or empty to share the result without one.
     std::string appStoreLink;
     // Scheme and host of the microblog's web-intent pages, no path
     // ("https://host"); the share page is this + "/intent/tweet".

@@ -55,6 +55,10 @@ void MainMenuUIController::OnPlayButtonClick() {
 }
 
 void MainMenuUIController::OnCreditsButtonClick() {
+    if (MoreGame.empty()) {
+        if (engine::GameObject* panel = creditsPanel.get()) panel->SetActive(true);
+        return;
+    }
     if (engine::UrlOpener* opener = world().GetService<engine::UrlOpener>()) opener->Open(MoreGame);
 }
 

@@ -20,8 +20,10 @@ public:
     engine::Ref<engine::Button> howToPlayButton;
     engine::Ref<engine::Button> playButton;
     engine::Ref<engine::Button> creditsButton;
-    // The credits page, from the settings.
+    // The credits page, from the settings; empty for the game's own credits
+    // panel.
     std::string MoreGame;
+    engine::Ref<engine::GameObject> creditsPanel;
     engine::Ref<engine::GameObject> howToPlayPanel;
     // On the panel: hides it again.
     engine::Ref<engine::Button> howToPlayCloseButton;
@@ -29,7 +31,8 @@ public:
 
     void OnHowToPlayButtonClick();
     void OnPlayButtonClick();
-    // Opens MoreGame through the world's URL opener, never a shell.
+    // Opens MoreGame through the world's URL opener, never a shell; without
+    // one, shows creditsPanel.
     void OnCreditsButtonClick();
 
 protected:

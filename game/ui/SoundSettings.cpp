@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/KeyValueStore.h"
+#include "engine/core/UrlOpener.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "game/content/IconAtlas.h"
 #include "game/ui/AudioManager.h"
+#include "game/ui/GameSettings.h"
 #include "game/ui/ModalPanel.h"
 #include "game/ui/UiFactory.h"
 
@@ -74,6 +76,9 @@ engine::Button& toggle(engine::GameObject& card, const char* name, float top, Ic
 SoundSettings& SoundSettings::Create(engine::GameObject& canvas, glm::vec2 anchor,
                                      glm::vec2 offsetMin, glm::vec2 offsetMax) {
     auto& settings = canvas.AddComponent<SoundSettings>();
+    if (const auto* s = canvas.world().GetService<GameSettings>()) {
+        settings.creditsAddress = s->creditsAddress;
+    }
     engine::Button& open = UiFactory::Button(canvas, "SoundButton", anchor, anchor, offsetMin,
                                              offsetMax, "", 40, kButton);
     const float height = offsetMax.y - offsetMin.y;
@@ -160,7 +165,13 @@ void SoundSettings::Awake() {
     auto showCredits = [this](bool shown) {
         if (engine::GameObject* c = creditsPanel.get()) c->SetActive(shown);
     };
-    listen(creditsButton, [showCredits] { showCredits(true); });
+    listen(creditsButton, [showCredits, this] {
+        if (creditsAddress.empty()) {
+            showCredits(true);
+        } else if (auto* opener = world().GetService<engine::UrlOpener>()) {
+            opener->Open(creditsAddress);
+        }
+    });
     if (engine::GameObject* c = creditsPanel.get()) {
         if (auto* modal = c->GetComponent<ModalPanel>()) {
             listen(modal->closeButton, [showCredits] { showCredits(false); });

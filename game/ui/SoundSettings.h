@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <glm/vec2.hpp>
 
 #include "engine/scene/Component.h"
@@ -36,13 +38,17 @@ public:
     engine::Ref<engine::Text> effectsText;
     engine::Ref<engine::GameObject> musicOffMark;
     engine::Ref<engine::GameObject> effectsOffMark;
-    // What the game is made with, opened from the card.
+    // What the game is made with, opened from the card: the page at
+    // creditsAddress where there is one (the settings'), else the card's own
+    // credits panel.
     engine::Ref<engine::Button> creditsButton;
     engine::Ref<engine::GameObject> creditsPanel;
+    std::string creditsAddress;
 
     // Builds the button and its card on a screen canvas: the button's
     // corners at anchor + offsetMin .. offsetMax (canvas units), the card in
-    // the middle of the screen on a shade that covers the rest (`panel`).
+    // the middle of the screen on a shade that covers the rest (`panel`);
+    // the credits address from the world's GameSettings, if any.
     // Call inside a construction batch.
     static SoundSettings& Create(engine::GameObject& canvas, glm::vec2 anchor, glm::vec2 offsetMin,
                                  glm::vec2 offsetMax);

@@ -16,6 +16,8 @@ Twitter::Twitter() : hashtag("#marketvane #game #forgedinember #brickwhistle") {
 std::string Twitter::ShareMessage(int level, int days) const {
     const std::string result =
         fmt::format("I have reached the level {0} in {1} days. Can you beat me? ", level, days);
+    // Without an address to give there is no "Get the Game:" line to end.
+    if (appStoreLink.empty()) return result + "\n" + descriptionParam + "\n" + hashtag;
     return result + "\n" + descriptionParam + "\n" + "Get the Game:" + "\n" + appStoreLink + " " +
            hashtag;
 }

@@ -15,8 +15,8 @@ public:
     // message carries an empty line there.
     static inline std::string descriptionParam;
 
-    // Authored from the settings: the store page and the microblog's
-    // scheme and host ("https://host").
+    // Authored from the settings: where the game can be had (empty for
+    // nowhere) and the microblog's scheme and host ("https://host").
     std::string appStoreLink;
     std::string intentBaseAddress;
     const std::string hashtag;

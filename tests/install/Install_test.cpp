@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 const fs::path kBuild = DESKBOUND_BUILD_DIR;
 const fs::path kSource = DESKBOUND_SOURCE_DIR;
-constexpr const char* kAppId = "com.brickwhistle.deskbound";
+constexpr const char* kAppId = DESKBOUND_APP_ID;
 constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
 std::string Quote(const std::string& s) {
@@ -67,14 +67,14 @@ std::vector<std::string> Lines(const std::string& text) {
 
 // The files every install holds, relative to its prefix (the binary apart).
 std::set<std::string> SharedFiles() {
+    // No font: the window reads the system's, from the package it depends on.
     std::set<std::string> files = {
-        "share/deskbound/fonts/DejaVuSans-Bold.ttf",
-        "share/deskbound/fonts/copyright",
         std::string("share/applications/") + kAppId + ".desktop",
         std::string("share/metainfo/") + kAppId + ".metainfo.xml",
         "share/man/man6/deskbound.6.gz",
         "share/doc/deskbound/copyright",
         "share/doc/deskbound/changelog.gz",
+        "share/doc/deskbound/trace.md",
     };
     for (const auto& entry : fs::directory_iterator(kSource / "data")) {
         if (entry.path().extension() == ".json") {
@@ -203,6 +203,9 @@ TEST_F(Install, TheMenuEntryMetainfoAndIconsPassTheDesktopsChecks) {
               std::string::npos)
         << text;
     EXPECT_NE(text.find(std::string("\nIcon=") + kAppId + "\n"), std::string::npos) << text;
+    // The window's class is the desktop id, so a dock links the two.
+    EXPECT_NE(text.find(std::string("\nStartupWMClass=") + kAppId + "\n"), std::string::npos)
+        << text;
     EXPECT_NE(text.find("\nCategories=Game;"), std::string::npos) << text;
     for (int size : kIconSizes) {
         SCOPED_TRACE(size);
@@ -219,19 +222,31 @@ TEST_F(Install, TheMenuEntryMetainfoAndIconsPassTheDesktopsChecks) {
     EXPECT_EQ(version.out, std::string("deskbound ") + DESKBOUND_VERSION + "\n");
     EXPECT_NE(ReadFile(metainfo).find(std::string("version=\"") + DESKBOUND_VERSION + "\""),
               std::string::npos);
+    EXPECT_NE(ReadFile(metainfo).find("<project_license>MIT</project_license>"), std::string::npos);
+}
+
+// Makes the Debian package from the build tree into `out`, at the file time
+// `epoch`; the package's path, empty (after a test failure) when none came.
+fs::path MakePackage(const fs::path& out, const fs::path& scratch, const std::string& epoch) {
+    const Result cpack = Shell("SOURCE_DATE_EPOCH=" + epoch + " " + Quote(DESKBOUND_CPACK) +
+                                   " -G DEB -B " + Quote(out.string()) + " --config " +
+                                   Quote((kBuild / "CPackConfig.cmake").string()),
+                               scratch, scratch);
+    EXPECT_EQ(cpack.status, 0) << cpack.out << cpack.err;
+    fs::path file;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(out, ec)) {
+        if (e.path().extension() == ".deb") file = e.path();
+    }
+    EXPECT_FALSE(file.empty()) << cpack.out;
+    return file;
 }
 
 TEST_F(Install, TheDebianPackageHoldsTheGameAndNamesWhatItNeeds) {
-    const fs::path out = scratch_ / "package";
-    const Result cpack = Shell(Quote(DESKBOUND_CPACK) + " -G DEB -B " + Quote(out.string()) +
-                                   " --config " + Quote((kBuild / "CPackConfig.cmake").string()),
-                               scratch_, scratch_);
-    ASSERT_EQ(cpack.status, 0) << cpack.out << cpack.err;
-    fs::path file;
-    for (const auto& e : fs::directory_iterator(out)) {
-        if (e.path().extension() == ".deb") file = e.path();
-    }
-    ASSERT_FALSE(file.empty()) << cpack.out;
+    // 2023-11-14 22:13:20 UTC, a time no build happens at.
+    const std::string epoch = "1700000000";
+    const fs::path file = MakePackage(scratch_ / "package", scratch_, epoch);
+    ASSERT_FALSE(file.empty());
     EXPECT_EQ(
         file.filename().string().rfind(std::string("deskbound_") + DESKBOUND_VERSION + "_", 0), 0u)
         << file;
@@ -246,9 +261,22 @@ TEST_F(Install, TheDebianPackageHoldsTheGameAndNamesWhatItNeeds) {
     for (const std::string& f : SharedFiles()) expected.insert("usr/" + f);
     expected.insert("usr/games/deskbound");
     EXPECT_EQ(FilesUnder(root), expected);
-    const std::string binary = ReadFile(root / "usr" / "games" / "deskbound");
-    EXPECT_EQ(binary.find(kBuild.string()), std::string::npos)
-        << "the build folder is named inside";
+    // Where the clone and its build are must not reach any packaged file
+    // (but for the sanitizers' own reports of where a fault is: not a build
+    // anybody installs).
+    for (const std::string& f : FilesUnder(root)) {
+        if (DESKBOUND_SANITIZED && f == "usr/games/deskbound") continue;
+        const std::string bytes = ReadFile(root / f);
+        EXPECT_EQ(bytes.find(kSource.string()), std::string::npos) << f << " names the clone";
+        EXPECT_EQ(bytes.find(kBuild.string()), std::string::npos) << f << " names the build";
+    }
+    // Stripped as dh_strip does, the compiler's note too.
+    const Result sections =
+        Shell("readelf -S -W " + Quote((root / "usr" / "games" / "deskbound").string()), scratch_,
+              scratch_);
+    ASSERT_EQ(sections.status, 0) << sections.err;
+    EXPECT_EQ(sections.out.find(".comment"), std::string::npos) << sections.out;
+    EXPECT_EQ(sections.out.find(".symtab"), std::string::npos) << sections.out;
 
     auto field = [&](const std::string& name) {
         return Shell("dpkg-deb -f " + Quote(file.string()) + " " + name, scratch_, scratch_).out;
@@ -256,19 +284,49 @@ TEST_F(Install, TheDebianPackageHoldsTheGameAndNamesWhatItNeeds) {
     EXPECT_EQ(field("Version"), std::string(DESKBOUND_VERSION) + "\n");
     EXPECT_EQ(field("Section"), "games\n");
     const std::string depends = field("Depends");
-    for (const char* library : {"libc6", "libstdc++6", "libsdl2-2.0-0", "libsdl2-mixer-2.0-0",
-                                "libepoxy0", "librecast1", "libfmt9"}) {
-        EXPECT_NE(depends.find(std::string(library) + " "), std::string::npos)
-            << library << " missing from " << depends;
+    // The libraries it links, the GL libraries SDL and libepoxy open at run
+    // time, and the font it reads.
+    for (const char* package :
+         {"libc6 ", "libstdc++6 ", "libsdl2-2.0-0 ", "libsdl2-mixer-2.0-0 ", "libepoxy0 ",
+          "librecast1 ", "libfmt9 ", "libgl1,", "libegl1,", "fonts-dejavu-core"}) {
+        EXPECT_NE(depends.find(package), std::string::npos)
+            << package << "missing from " << depends;
     }
     EXPECT_EQ(depends.find("-dev"), std::string::npos) << depends;
+    EXPECT_NE(field("Recommends").find("libgl1-mesa-dri"), std::string::npos);
     const std::string entry =
         ReadFile(root / "usr/share/applications" / (std::string(kAppId) + ".desktop"));
     EXPECT_NE(entry.find("\nExec=/usr/games/deskbound\n"), std::string::npos) << entry;
 
+    // The copyright file in Debian's machine-readable format, each licence's text in it.
+    const Result copyright =
+        Shell("/usr/bin/python3 " + Quote((kSource / "tests/install/check-copyright").string()) +
+                  " " + Quote((root / "usr/share/doc/deskbound/copyright").string()),
+              scratch_, scratch_);
+    EXPECT_EQ(copyright.status, 0) << copyright.out << copyright.err;
+
+    // Compressed with xz, every file at SOURCE_DATE_EPOCH; made again later,
+    // the same bytes.
+    const Result members = Shell("ar t " + Quote(file.string()), scratch_, scratch_);
+    EXPECT_NE(members.out.find("data.tar.xz\n"), std::string::npos) << members.out;
+    const Result times = Shell(
+        "(dpkg-deb --fsys-tarfile " + Quote(file.string()) + " | TZ=UTC tar -tv --full-time -f -)",
+        scratch_, scratch_);
+    ASSERT_EQ(times.status, 0) << times.err;
+    for (const std::string& line : Lines(times.out)) {
+        EXPECT_NE(line.find(" 2023-11-14 22:13:20 "), std::string::npos) << line;
+    }
+    ::sleep(1);
+    const fs::path again = MakePackage(scratch_ / "again", scratch_, epoch);
+    ASSERT_FALSE(again.empty());
+    EXPECT_TRUE(ReadFile(file) == ReadFile(again)) << "the package differs when made again";
+
+    // This tree is not built with Debian's flags (the package preset is:
+    // make check-package), so only the hardening notes may be left.
     const Result lintian = Shell("lintian " + Quote(file.string()), scratch_, scratch_);
     for (const std::string& line : Lines(lintian.out)) {
         EXPECT_NE(line.rfind("E: ", 0), 0u) << line;
+        EXPECT_NE(line.rfind("W: ", 0), 0u) << line;
     }
 
     // The unpacked package plays where the build tree cannot be seen.

@@ -1,6 +1,7 @@
 // The headless command line: reproducible runs, and failures that stop
 // before anything is played.
 #include <filesystem>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,60 @@ TEST_F(CommandLineTest, NothingToDoStopsAfterOneFrameWithANote) {
     const json summary = json::parse(r.out, nullptr, /*allow_exceptions=*/false);
     EXPECT_EQ(summary.value("frames", -1), 1) << r.out;
     EXPECT_EQ(summary.value("scene", -1), 0) << r.out;
+}
+
+TEST_F(CommandLineTest, APlainGameIsQuietOnStderrAndVerboseAddsTheInformationLines) {
+    // Played to the loss, where the advert service's callbacks log their lines.
+    const std::vector<std::string> game = {"--seed", "3", "--autoplay", "careful",
+                                           "--until-game-over"};
+    const RunResult plain = dir.Run(game);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    ASSERT_FALSE(plain.Events("lose").empty());
+    ASSERT_FALSE(plain.Events("advert").empty());
+    EXPECT_EQ(plain.err, "");
+
+    // A store of its own, so that it does not see the first run's result.
+    std::vector<std::string> verbose = game;
+    verbose.insert(verbose.end(), {"--verbose", "--store-dir", (dir.root() / "other").string()});
+    const RunResult told = dir.Run(verbose);
+    ASSERT_EQ(told.status, 0) << told.err;
+    EXPECT_NE(told.err.find("[info] HandleInterstitialLoaded event received\n"), std::string::npos)
+        << told.err;
+    EXPECT_TRUE(told.traceText == plain.traceText) << "--verbose changed the game";
+}
+
+TEST(CommandLineHelp, ReadsAsWrittenForAPerson) {
+    const PlayDir dir;
+    const RunResult help = RunBinary({"--help"}, dir.root());
+    ASSERT_EQ(help.status, 0) << help.err;
+    // None of the parser's own annotations: types, ranges, sets, exclusions.
+    for (const char* annotation : {"UINT", "INT", "FLOAT", "TEXT", "Excludes", "Needs", "{",
+                                   "18446744073709551615", "0,1,2,3", "REQUIRED"}) {
+        EXPECT_EQ(help.out.find(annotation), std::string::npos) << annotation << " in\n"
+                                                                << help.out;
+    }
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(line.size(), 79u) << line;
+    }
+    // Every flag names its value as the text does, each with words of its own.
+    for (const char* flag : {"--seed N ", "--days D ", "--seconds S ", "--dt S ", "--trace FILE ",
+                             "--quality LEVEL ", "--verbose ", "--replay FILE "}) {
+        EXPECT_NE(help.out.find(std::string("\n  ") + flag), std::string::npos) << flag;
+    }
+    // Each description stands apart from its flag, --days's too (the
+    // parser's annotations once ran into it).
+    const std::size_t days = help.out.find("\n  --days D  ");
+    ASSERT_NE(days, std::string::npos) << help.out;
+    const std::size_t text = help.out.find_first_not_of(' ', days + 11);
+    EXPECT_EQ(help.out.compare(text, 18, "Stop after D days "), 0) << help.out;
+    EXPECT_NE(help.out.find("Usage: deskbound [OPTIONS]\n"), std::string::npos) << help.out;
+    // The exit statuses, 3 among them, however the lines are broken.
+    std::string words;
+    std::istringstream all(help.out);
+    for (std::string word; all >> word;) words += word + " ";
+    EXPECT_NE(words.find("; 3 when the game played but output was lost"), std::string::npos)
+        << help.out;
 }
 
 }  // namespace

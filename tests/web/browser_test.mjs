@@ -172,7 +172,7 @@ async function tap(page, name) {
 }
 
 async function main() {
-  if (!existsSync(join(pageDir, 'deskbound.wasm'))) fail(`no built page in ${pageDir} (make web)`);
+  if (!existsSync(join(pageDir, 'index.html'))) fail(`no built page in ${pageDir} (make web)`);
   if (shotsDir) mkdirSync(shotsDir, {recursive: true});
   const server = await serve(pageDir);
   const url = `http://127.0.0.1:${server.address().port}/`;
@@ -289,8 +289,8 @@ async function main() {
     expectAtLeast('game: money strokes', gameLook.money.edges, 20);
     expectAtLeast('game: money dark pixels', gameLook.money.dark, 4000);
 
-    // The tab hidden: the game's time stops and so does its sound, until it
-    // is shown again.
+    // The tab hidden: the game's time stops and so does its sound, and the
+    // pause menu is up when the tab is shown again; Resume plays on.
     const setHidden = (hidden) => page.evaluate((h) => {
       for (const [name, value] of [['hidden', h], ['visibilityState', h ? 'hidden' : 'visible']]) {
         Object.defineProperty(document, name, {configurable: true, get: () => value});
@@ -305,8 +305,12 @@ async function main() {
     if (hiddenState.seconds !== hiddenAt) fail(`game time ran while hidden (${hiddenAt} -> ${hiddenState.seconds})`);
     if (voices.includes(0x1012)) fail('a sound kept playing while hidden');
     await setHidden(false);
-    await until('the game to run again when shown', async () => (await state(page)).seconds > hiddenAt);
-    pass(`hidden, the game stops at ${hiddenAt.toFixed(2)} s with its sound paused; shown, it runs on`);
+    const pauseMenu = (s) => s.panels.find((p) => p.name === 'HUD/PauseMenu')?.visible;
+    if (!pauseMenu(await state(page))) fail('the pause menu is not up after the tab was hidden');
+    await tap(page, 'pause-resume');
+    await until('the game to run again after Resume', async () => (await state(page)).seconds > hiddenAt);
+    pass(`hidden, the game stops at ${hiddenAt.toFixed(2)} s with its sound paused; shown, ` +
+         'it waits in the pause menu and Resume plays on');
 
     // The best score survives a reload: lose a fast game, then load again.
     await page.goto(url + '?seed=7&autoplay=idle&dt=0.5', {waitUntil: 'load', timeout: STEP_MS});

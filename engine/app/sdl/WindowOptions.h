@@ -10,6 +10,11 @@ namespace engine {
 // How the windowed front end opens and runs.
 struct WindowOptions {
     std::string title = "Deskbound";
+    // The desktop's id for the game (its menu entry's name without
+    // ".desktop"), given to the window as its class on X11 and its app id on
+    // Wayland, so a dock shows the entry's icon for it. A class already set
+    // in the environment (SDL_VIDEO_X11_WMCLASS) wins; empty: SDL's own.
+    std::string appId;
     int width = 1280;  // window points, 320..16384
     int height = 720;  // window points, 240..16384
     // Shrink the asked size, keeping its shape, until the whole window fits
@@ -30,8 +35,7 @@ struct WindowOptions {
     int frames = 0;  // 0..1000000
     // Ask for GLES 3.0 first, as a phone or a browser would get.
     bool preferGles = false;
-    // The font to draw text with; empty, or missing, falls back on a copy
-    // beside the binary, then the system's.
+    // The font to draw text with; empty: the system's (DESKBOUND_FONT_FILE).
     std::string fontFile;
     // Render quality 0..3 (RenderQuality levels); kAutoQuality chooses it
     // from the frame times and remembers the choice in the store.

@@ -64,18 +64,11 @@ int fingerPointer(SDL_FingerID finger) {
 }
 
 std::unique_ptr<FontAtlas> loadFont(const std::string& asked, std::string* whyNot) {
-    if (!asked.empty()) {
-        if (auto atlas = FontAtlas::Load(asked, 1024, nullptr)) return atlas;
-    }
-    // The copy beside the binary first, so an installed game does not depend
-    // on the build machine's fonts.
-    std::string first;
-    if (char* base = SDL_GetBasePath()) {
-        first = std::string(base) + "DejaVuSans-Bold.ttf";
-        SDL_free(base);
-        if (auto atlas = FontAtlas::Load(first, 1024, nullptr)) return atlas;
-    }
-    return FontAtlas::Load(DESKBOUND_FONT_FILE, 1024, whyNot);
+    if (!asked.empty()) return FontAtlas::Load(asked, 1024, whyNot);
+    auto atlas = FontAtlas::Load(DESKBOUND_FONT_FILE, 1024, whyNot);
+    // The system's font, as the package's dependency puts it there.
+    if (!atlas && whyNot) *whyNot += " (install the fonts-dejavu-core package)";
+    return atlas;
 }
 
 }  // namespace
@@ -119,6 +112,11 @@ bool WindowedApp::init(std::string* whyNot) {
         const char* v = std::getenv(name);
         return v ? v : "";
     };
+    if (!options_.appId.empty()) {
+        // SDL 2 reads the class from its environment when its video starts.
+        ::setenv("SDL_VIDEO_X11_WMCLASS", options_.appId.c_str(), 0);
+        ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", options_.appId.c_str(), 0);
+    }
     const std::string_view asked = env("SDL_VIDEODRIVER");
     const std::string_view x11 = env("DISPLAY");
     const std::string_view wayland = env("WAYLAND_DISPLAY");

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/app/BrowserKeys.h"
 #include "engine/app/Runtime.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/KeyValueStore.h"
@@ -15,6 +16,7 @@
 #include "engine/render/Screen.h"
 #include "engine/render/TextureLibrary.h"
 #include "engine/render/gl/GlRenderer.h"
+#include "engine/ui/KeyRouter.h"
 #include "engine/ui/PointerRouter.h"
 
 #ifndef DESKBOUND_FONT_FILE
@@ -124,6 +126,22 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) 
     return EM_FALSE;
 }
 
+EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* e, void* user) {
+    if (e->repeat) return EM_FALSE;
+    const bool modifier = e->ctrlKey || e->altKey || e->metaKey;
+    const auto key = BrowserKeys::Map(e->key, modifier);
+    if (!key) return EM_FALSE;
+    static_cast<WebApp*>(user)->KeyDown(*key);
+    // Taken: Space would scroll, Backspace go back. Escape still leaves
+    // fullscreen, which the browser does before any page hears of it.
+    return *key == KeyRouter::Key::Escape ? EM_FALSE : EM_TRUE;
+}
+
+EM_BOOL onFocus(int type, const EmscriptenFocusEvent*, void* user) {
+    static_cast<WebApp*>(user)->SetFocused(type == EMSCRIPTEN_EVENT_FOCUS);
+    return EM_FALSE;
+}
+
 void stepFrame(void* user) {
     static_cast<WebApp*>(user)->Step();
 }
@@ -190,10 +208,13 @@ bool WebApp::init(std::string* whyNot) {
     if (!world.GetService<Screen>()) world.SetService(std::make_unique<Screen>());
     if (!world.GetService<PointerRouter>())
         world.SetService(std::make_unique<PointerRouter>(world));
+    if (!world.GetService<KeyRouter>()) world.SetService(std::make_unique<KeyRouter>());
     if (!world.GetService<TextureLibrary>()) world.SetService(std::make_unique<TextureLibrary>());
     updatePixelSize();
+    // The routers are found anew each frame, so a replaced one is used.
     runtime_->SetInputHook([&world] {
         if (auto* r = world.GetService<PointerRouter>()) r->ProcessInput();
+        if (auto* k = world.GetService<KeyRouter>()) k->ProcessInput();
     });
     // The sound device keeps time with the frame, after the drawing.
     runtime_->SetRenderHook([this, &world] {
@@ -219,6 +240,12 @@ void WebApp::installCallbacks() {
     emscripten_set_touchcancel_callback(canvas, this, EM_TRUE, onTouch);
     emscripten_set_wheel_callback(canvas, this, EM_TRUE, onWheel);
     emscripten_set_visibilitychange_callback(this, EM_TRUE, onVisibility);
+    // Keys and the focus belong to the window: the canvas never holds the
+    // focus. Not while capturing: a button of the page losing the focus to
+    // another is no leaving of the window.
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKeyDown);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onFocus);
+    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onFocus);
     EmscriptenVisibilityChangeEvent now;
     if (emscripten_get_visibility_status(&now) == EMSCRIPTEN_RESULT_SUCCESS) {
         hidden_ = now.hidden != 0;
@@ -237,6 +264,9 @@ WebApp::~WebApp() {
     emscripten_set_touchcancel_callback(canvas, nullptr, EM_TRUE, nullptr);
     emscripten_set_wheel_callback(canvas, nullptr, EM_TRUE, nullptr);
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, nullptr);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
+    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
     if (runtime_) {
         runtime_->SetRenderHook({});
         runtime_->SetInputHook({});
@@ -246,6 +276,7 @@ WebApp::~WebApp() {
 }
 
 void WebApp::Start() {
+    started_ = true;
     lastMs_ = emscripten_get_now();
     // 0 frames per second: the browser's animation frames, at the display's refresh.
     emscripten_set_main_loop_arg(stepFrame, this, 0, EM_FALSE);
@@ -321,7 +352,28 @@ void WebApp::PointerCancel(int id) {
 void WebApp::SetHidden(bool hidden) {
     hidden_ = hidden;
     // Frames stop while hidden, so the pause must take effect now.
-    if (hidden && !wasPaused_) setPaused(true);
+    if (paused() && !wasPaused_) pauseNow();
+}
+
+void WebApp::SetFocused(bool focused) {
+    unfocused_ = !focused;
+    if (paused() && !wasPaused_) pauseNow();
+}
+
+void WebApp::KeyDown(KeyRouter::Key key) {
+    if (paused()) return;
+    if (auto* keys = runtime_->world().GetService<KeyRouter>()) keys->Press(key);
+}
+
+// As the desktop does: the clock and the sound stop, then one still frame
+// lets the game put up its pause screen before nothing runs any more.
+void WebApp::pauseNow() {
+    setPaused(true);
+    if (!started_ || !firstFrameShown_) return;
+    if (auto* keys = runtime_->world().GetService<KeyRouter>()) {
+        keys->Press(KeyRouter::Key::Pause);
+        runtime_->RunFrame(0.0);
+    }
 }
 
 void WebApp::setPaused(bool paused) {
@@ -342,7 +394,7 @@ void WebApp::setPaused(bool paused) {
 
 void WebApp::Step() {
     if (paused()) {
-        if (!wasPaused_) setPaused(true);
+        if (!wasPaused_) pauseNow();
         return;
     }
     if (wasPaused_) setPaused(false);

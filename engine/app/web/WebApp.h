@@ -7,6 +7,7 @@
 
 #include "engine/app/AutoQuality.h"
 #include "engine/render/RenderQueue.h"
+#include "engine/ui/KeyRouter.h"
 
 namespace engine {
 
@@ -18,10 +19,12 @@ class Runtime;
 
 // The game in a browser page: a WebGL2 context on the page's canvas, one
 // runtime frame per animation frame, mouse, touch and wheel fed to the
-// pointer routing, and the page's safe area (what a notch or a home bar
-// leaves, env(safe-area-inset-*)) published with the screen's size. The canvas's drawing buffer
-// follows its CSS size times the device pixel ratio. While the tab is hidden the game is paused, as
-// a phone pauses an app: no frames run, the clock is paused and so is the sound.
+// pointer routing, the desktop's keys to the key routing, and the page's safe
+// area (what a notch or a home bar leaves, env(safe-area-inset-*)) published
+// with the screen's size. The canvas's drawing buffer follows its CSS size
+// times the device pixel ratio. While the tab is hidden or the window has
+// lost the focus the game is paused, as a phone pauses an app: no frames run,
+// the clock is paused and so is the sound.
 class WebApp {
 public:
     struct Options {
@@ -34,8 +37,8 @@ public:
 
     // nullptr with one line in `whyNot` when the page has no WebGL2 or the
     // renderer cannot start. Installs the render and input hooks on
-    // `runtime`, a Screen service and a PointerRouter when the world has
-    // none. `runtime` must outlive the app.
+    // `runtime`, and a Screen, PointerRouter and KeyRouter service where the
+    // world has none. `runtime` must outlive the app.
     static std::unique_ptr<WebApp> Open(Runtime& runtime, const Options& options,
                                         std::string* whyNot = nullptr);
     ~WebApp();
@@ -47,7 +50,7 @@ public:
     // One animation frame: unless paused, runs one runtime frame and draws it.
     void Step();
 
-    [[nodiscard]] bool paused() const { return hidden_; }
+    [[nodiscard]] bool paused() const { return hidden_ || unfocused_; }
     // The drawing buffer's size in pixels, and pixels per CSS pixel.
     [[nodiscard]] int pixelWidth() const { return pixelWidth_; }
     [[nodiscard]] int pixelHeight() const { return pixelHeight_; }
@@ -68,6 +71,8 @@ public:
     // The wheel over a point: cssPixels down the page (negative: up).
     void Wheel(double cssX, double cssY, double cssPixels);
     void SetHidden(bool hidden);
+    void SetFocused(bool focused);
+    void KeyDown(KeyRouter::Key key);
 
 private:
     bool init(std::string* whyNot);
@@ -75,6 +80,7 @@ private:
     void updatePixelSize();
     void renderScene();
     void setPaused(bool paused);
+    void pauseNow();
     void judgeQuality(double frameSeconds);
     PointerRouter& router();
 
@@ -91,6 +97,8 @@ private:
     int pixelWidth_ = 1;
     int pixelHeight_ = 1;
     bool hidden_ = false;
+    bool unfocused_ = false;
+    bool started_ = false;
     bool wasPaused_ = false;
     bool firstFrameShown_ = false;
     std::vector<int> pointersDown_;  // pointer ids pressed and not yet released

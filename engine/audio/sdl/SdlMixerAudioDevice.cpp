@@ -1,6 +1,7 @@
 #include "engine/audio/sdl/SdlMixerAudioDevice.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 
 #include <cassert>
 #include <climits>
@@ -10,6 +11,7 @@
 
 #include "engine/audio/BackgroundAudioDevice.h"
 #include "engine/audio/NullAudioDevice.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -23,6 +25,27 @@ bool deviceOpen = false;  // SDL_mixer's channels are process-wide
 bool Refuse(std::string* whyNot, const std::string& why) {
     if (whyNot) *whyNot = "no sound: " + why;
     return false;
+}
+
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA writes its own lines to stderr when it cannot open a device (eight of
+// them on a machine without a sound card); the one reason SDL passes on is
+// said once, by the game. The library SDL opens is this same copy, kept open.
+void QuietenAlsa() {
+    static const bool quiet = [] {
+        void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!alsa) return false;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        auto* set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler"));
+        return set && set(&IgnoreAlsaError) == 0;
+    }();
+    (void)quiet;
+}
+
+void WarnSilent(const std::string& why) {
+    Log::Warning("no sound: " + why + "; the game plays on without it");
 }
 
 }  // namespace
@@ -40,6 +63,7 @@ std::unique_ptr<SdlMixerAudioDevice> SdlMixerAudioDevice::Open(const Options& op
                            std::to_string(options.bufferFrames) + " out of range");
         return nullptr;
     }
+    QuietenAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Refuse(whyNot, std::string("SDL audio: ") + SDL_GetError());
         return nullptr;
@@ -71,7 +95,12 @@ std::unique_ptr<AudioDevice> SdlMixerAudioDevice::OpenOrSilent(const Options& op
 std::unique_ptr<AudioDevice> SdlMixerAudioDevice::OpenInBackground(const Options& options) {
     if (deviceOpen || options.sampleRate < AudioClip::kMinSampleRate ||
         options.sampleRate > AudioClip::kMaxSampleRate || options.bufferFrames < 256 ||
-        options.bufferFrames > 8192 || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        options.bufferFrames > 8192) {
+        return std::make_unique<NullAudioDevice>();
+    }
+    QuietenAlsa();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        WarnSilent(std::string("SDL audio: ") + SDL_GetError());
         return std::make_unique<NullAudioDevice>();
     }
     // Held from now, so no other device opens while this one is under way.
@@ -85,15 +114,20 @@ std::unique_ptr<AudioDevice> SdlMixerAudioDevice::OpenInBackground(const Options
     // touch SDL's audio until the device has been taken up in Update.
     auto open = [options]() -> BackgroundAudioDevice::Finish {
         std::optional<Spec> spec;
+        std::string why;  // SDL's errors are the worker thread's own
         if (Mix_OpenAudio(options.sampleRate, MIX_DEFAULT_FORMAT, 2, options.bufferFrames) == 0) {
             spec.emplace();
             if (Mix_QuerySpec(&spec->rate, &spec->format, &spec->channels) == 0) {
+                why = Mix_GetError();
                 Mix_CloseAudio();
                 spec.reset();
             }
+        } else {
+            why = Mix_GetError();
         }
-        return [spec]() -> std::unique_ptr<AudioDevice> {
+        return [spec, why]() -> std::unique_ptr<AudioDevice> {
             if (!spec) {
+                WarnSilent(why);
                 // SDL's audio stays started: stopping it waits out its
                 // device-watching thread's nap (a tenth of a second), in the
                 // middle of a frame, and a silent game needs nothing from it.

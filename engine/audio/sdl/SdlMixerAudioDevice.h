@@ -35,6 +35,7 @@ public:
     // As OpenOrSilent, but the slow part, opening the output, runs on a
     // worker thread (a BackgroundAudioDevice), so nobody waits for it; SDL's
     // audio subsystem is still started here, on the calling (main) thread.
+    // Without a device the log gets one warning saying why, once it is known.
     static std::unique_ptr<AudioDevice> OpenInBackground(const Options& options);
 
 private:

@@ -43,13 +43,23 @@ TEST(Log, CaptureCollectsLinesInOrderAndRestoresTheSink) {
     Log::SetSink(before);
 }
 
-TEST(Log, EmptySinkRestoresTheStderrSink) {
+TEST(Log, EmptySinkRestoresTheStderrSinkWhichKeepsInformationForVerboseRuns) {
     const LogSink before = Log::SetSink([](LogLevel, std::string_view) {});
     Log::SetSink(nullptr);
+    ASSERT_EQ(Log::StderrLevel(), LogLevel::Warning);
     testing::internal::CaptureStderr();
     Log::Warning("disk full");
     Log::Info("hello");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[warning] disk full\n[info] hello\n");
+    Log::Debug("detail");
+    Log::Error("gone");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[warning] disk full\n[error] gone\n");
+
+    Log::SetStderrLevel(LogLevel::Debug);
+    testing::internal::CaptureStderr();
+    Log::Info("hello");
+    Log::Debug("detail");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[info] hello\n[debug] detail\n");
+    Log::SetStderrLevel(LogLevel::Warning);
     Log::SetSink(before);
 }
 

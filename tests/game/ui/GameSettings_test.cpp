@@ -53,6 +53,8 @@ TEST(GameSettings, ShippedFileLoads) {
     EXPECT_THAT(s.microblogIntentBase, testing::StartsWith("https://"));
     EXPECT_FALSE(s.advertInterstitialId.empty());
     EXPECT_FALSE(s.advertFailLoads);
+    // No stand-in address ships: the desktop's credits are the game's own card.
+    EXPECT_EQ(s.creditsAddress, "");
 }
 
 TEST(GameSettings, ReadsEveryField) {
@@ -69,6 +71,18 @@ TEST(GameSettings, ReadsEveryField) {
     EXPECT_DOUBLE_EQ(s.advertLoadDelaySeconds, 0.5);
     EXPECT_FALSE(s.advertFailLoads);
     EXPECT_EQ(s.renderQuality, "low");
+}
+
+// Empty addresses: the game's own credits card, and a shared result without a link.
+TEST(GameSettings, AddressesMayBeLeftEmpty) {
+    SettingsDir dir;
+    Json j = Valid();
+    j["creditsAddress"] = "";
+    j["appStoreLink"] = "";
+    dir.Write(j.dump());
+    const GameSettings s = LoadGameSettings(dir.path());
+    EXPECT_EQ(s.creditsAddress, "");
+    EXPECT_EQ(s.appStoreLink, "");
 }
 
 struct BadCase {

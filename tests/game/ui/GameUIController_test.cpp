@@ -354,11 +354,12 @@ TEST_F(GameFlow, MenuAndAdvertButtonsClickWithoutAGameEvent) {
         EXPECT_TRUE(menu->howToPlayPanel->activeSelf());
         EXPECT_EQ(clicksOf(menu->howToPlayCloseButton.get()), 1);
         EXPECT_FALSE(menu->howToPlayPanel->activeSelf());
+        // No credits page is set: the game's own credits come up, and go.
         const std::size_t opened = opener->opened().size();
         EXPECT_EQ(clicksOf(menu->creditsButton.get()), 1);
-        ASSERT_EQ(opener->opened().size(), opened + 1);
-        EXPECT_EQ(opener->opened().back(),
-                  LoadGameSettings(DESKBOUND_TEST_DATA_DIR).creditsAddress);
+        EXPECT_EQ(opener->opened().size(), opened);
+        ASSERT_TRUE(menu->creditsPanel && menu->creditsPanel->activeSelf());
+        menu->creditsPanel->SetActive(false);
         EXPECT_EQ(clicksOf(sound->openButton.get()), 1);
         EXPECT_TRUE(sound->panel->activeSelf());
         EXPECT_EQ(clicksOf(sound->musicButton.get()), 1);

@@ -164,6 +164,20 @@ TEST_F(KeysAndPanels, TheCreditsOpenFromTheSoundCardAndCloseBackToIt) {
     EXPECT_TRUE(opener->opened().empty());  // inside the game, no browser
 }
 
+// The page's own credits, where the front end has one, take the card's place.
+TEST_F(KeysAndPanels, ACreditsPageOpensInsteadOfTheCard) {
+    const std::string page = "https://games.test/deskbound/credits.html";
+    auto* menu = world().FindObjectOfType<MainMenuUIController>();
+    ASSERT_NE(menu, nullptr);
+    menu->MoreGame = page;
+    Sound().creditsAddress = page;
+    Press(menu->creditsButton.get());
+    Press(Sound().openButton.get());
+    Press(Sound().creditsButton.get());
+    EXPECT_FALSE(Sound().creditsPanel->activeSelf());
+    EXPECT_EQ(opener->opened(), (std::vector<std::string>{page, page}));
+}
+
 TEST(AdvertOverlayTips, EveryAdvertShowsATipAndTheyTakeTurns) {
     for (int shown : {-7, 0, 1, 5, 6, 1000}) {
         EXPECT_NE(std::string(AdvertOverlay::Tip(shown)), "") << shown;

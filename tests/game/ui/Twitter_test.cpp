@@ -37,6 +37,14 @@ TEST_F(TwitterTest, MessageForLevelThreeAfterTwelveDays) {
               "%23brickwhistle");
 }
 
+TEST_F(TwitterTest, WithoutALinkTheMessageSkipsItsGetTheGameLine) {
+    share.appStoreLink.clear();
+    EXPECT_EQ(share.ShareMessage(3, 12),
+              "I have reached the level 3 in 12 days. Can you beat me? \n"
+              "\n"
+              "#marketvane #game #forgedinember #brickwhistle");
+}
+
 TEST_F(TwitterTest, QueryHoldsNoRawSpaceLineBreakOrHash) {
     Twitter::descriptionParam = "Tabs\tand #tags, \"quotes\" & ünïcode";
     const std::string address = share.ShareAddress(-4, 2147483647);

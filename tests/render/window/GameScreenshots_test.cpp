@@ -22,11 +22,7 @@
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 
-// GCC 12 at -O3 sees a false overlap in the header's string building.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wrestrict"
 #include "tests/engine/render/window/XvfbDisplay.h"
-#pragma GCC diagnostic pop
 
 namespace {
 

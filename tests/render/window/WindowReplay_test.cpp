@@ -19,11 +19,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-// GCC 12 at -O3 sees a false overlap in the header's string building.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wrestrict"
 #include "tests/engine/render/window/XvfbDisplay.h"
-#pragma GCC diagnostic pop
 
 extern char** environ;
 
@@ -122,8 +118,12 @@ TEST_F(WindowReplay, AWindowedGameReplaysHeadlessToTheSameTraceByteForByte) {
     posix_spawn_file_actions_destroy(&files);
 
     // A player's clicks: Play, then a sweep over the office and the panels.
-    const std::string window =
-        Output("timeout 60 xdotool search --sync --onlyvisible --name Deskbound | head -n 1");
+    // The window is found by its class, which a dock matches to the menu
+    // entry's StartupWMClass: the desktop id.
+    std::string appId = "^";
+    for (const char c : std::string(DESKBOUND_APP_ID)) appId += c == '.' ? "\\." : std::string(1, c);
+    const std::string window = Output("timeout 60 xdotool search --sync --onlyvisible --class '" +
+                                      appId + "$' | head -n 1");
     if (window.empty()) {
         ::kill(game, SIGKILL);
         WaitFor(game, 5s);

@@ -1,9 +1,11 @@
 #include "engine/audio/sdl/SdlMixerAudioDevice.h"
 
 #include <SDL2/SDL.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -181,6 +183,36 @@ TEST_F(SdlMixerAudioDeviceTest, NoSoundDeviceMeansSilenceNotFailure) {
     EXPECT_NE(dynamic_cast<NullAudioDevice*>(silent.get()), nullptr);
     const VoiceId v = silent->Play(Tone(0.1), AudioGroup::Effects, 1.0f, false);
     EXPECT_TRUE(silent->IsPlaying(v));
+}
+
+TEST_F(SdlMixerAudioDeviceTest, WithoutASoundCardOneLineOfOursAndNoneOfAlsas) {
+    // An empty ALSA configuration has no "default" device: ALSA's side of a
+    // machine without a sound card, wherever the test runs.
+    const std::filesystem::path config = file_.string() + ".alsa.conf";
+    std::ofstream(config).close();
+    // In a child of its own: SDL keeps the failed driver started, and keeps
+    // a few bytes of it at exit, neither of which the other tests should meet.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("SDL_AUDIODRIVER", "alsa", 1);
+            setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+            auto device = SdlMixerAudioDevice::OpenInBackground({});
+            auto* background = dynamic_cast<BackgroundAudioDevice*>(device.get());
+            const bool silent =
+                background && background->WaitUntilSettled(10.0) && background->opened() == nullptr;
+            // Silence keeps time.
+            const VoiceId v = device->Play(Tone(0.1), AudioGroup::Effects, 1.0f, false);
+            std::_Exit(silent && device->IsPlaying(v) ? 0 : 1);
+        },
+        testing::ExitedWithCode(0),
+        testing::AllOf(
+            testing::StartsWith("[warning] no sound: "),
+            testing::Not(testing::HasSubstr("ALSA lib")),
+            testing::ResultOf(
+                [](const std::string& err) { return std::count(err.begin(), err.end(), '\n'); },
+                1)));
+    std::filesystem::remove(config);
 }
 
 TEST_F(SdlMixerAudioDeviceTest, OnlyOneDeviceAtATime) {

@@ -14,6 +14,13 @@
 
 extern char** environ;
 
+// GCC 12 at -O3 sees a false overlap in this header's string building
+// (clang knows no such warning, and would warn about the pragma).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
+
 // A display for window tests: the one in $DISPLAY, or a private Xvfb started
 // for the run and stopped at its end. `reason` says why there is none.
 class XvfbDisplay {
@@ -110,3 +117,7 @@ private:
     bool ok_ = false;
     std::string reason_;
 };
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
