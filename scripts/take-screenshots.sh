@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the screenshots in docs/ from the real game in a window under a
 # private Xvfb: the menu and its panels, a game, the pause, the last day
-# below zero, the game over and the advert's house card.
+# below zero, the game over and the advert's house card, in a laptop's
+# 1280 x 800 window (WINDOW_SIZE=WxH for another).
 # Usage: scripts/take-screenshots.sh [BINARY] [OUT_DIR]
 set -euo pipefail
 
@@ -57,7 +58,8 @@ shot() {
         flags=(--script "$work/$name.script")
     fi
     rm -rf "$work/store"
-    DISPLAY="$display" SDL_AUDIODRIVER=dummy timeout 120 "$bin" --seed 4 \
+    DISPLAY="$display" SDL_AUDIODRIVER=dummy timeout 300 "$bin" --seed 4 \
+        --window-size "${WINDOW_SIZE:-1280x800}" \
         --store-dir "$work/store" "${flags[@]}" --frames "$frames" \
         --screenshot "$out/$name.png" "$@" >/dev/null 2>&1
     echo "wrote $out/$name.png"
@@ -67,6 +69,9 @@ busy="$(data busy DayDurationInSeconds=3 InitialMoney=5000 MaxDaysWithNegativeMo
 broke="$(data broke DayDurationInSeconds=3 InitialMoney=-100 MaxDaysWithNegativeMoney=1)"
 lost="$(data lost DayDurationInSeconds=1 InitialMoney=-100 MaxDaysWithNegativeMoney=1)"
 
+shot menu 40 ''
+shot game 400 'at 0.3 press play\nat 3.5 press cv-accept\nat 6.8 press cv-accept\nat 10 press cv-accept\n' \
+    --data "$busy"
 shot how-to-play 20 'at 0.3 press how-to-play\n'
 shot credits 20 'at 0.2 press sound\nat 0.4 press sound-credits\n'
 shot pause 80 'at 0.3 press play\nat 0.8 press pause\n'

@@ -171,6 +171,71 @@ async function tap(page, name) {
   return b;
 }
 
+// A game that plays itself at one screen shape, from the menu through its
+// loss to the advert: at every look, every button a finger can reach is at
+// least FINGER_CSS on its short side and wholly inside the screen's safe
+// area. `safe` stands in for a notch and a home bar (CSS px: top, right,
+// bottom, left), passed to the game as env(safe-area-inset-*) would be.
+// Leaves pictures of the game and of the advert in the shots folder; with
+// `whole` false, stops at the game's picture.
+async function checkButtonsThroughAGame(browser, url, view, safe, name, whole = true) {
+  const page = await browser.newPage();
+  const was = current;
+  current = page;
+  try {
+    await page.setViewport({...view, isMobile: true, hasTouch: true});
+    await page.evaluateOnNewDocument((inset) => {
+      // What a notched phone's browser computes for the page's probe.
+      document.addEventListener('DOMContentLoaded', () => {
+        const style = document.createElement('style');
+        style.textContent = `#safe { padding: ${inset.map((v) => v + 'px').join(' ')} !important; }`;
+        document.head.appendChild(style);
+        window.deskboundMeasureSafeArea?.();
+      });
+    }, safe);
+    await page.goto(url + '?seed=5&autoplay=greedy&dt=0.05', {waitUntil: 'load', timeout: STEP_MS});
+    const [top, right, bottom, left] = safe;
+    let looks = 0;
+    let largest = 0;
+    let pictured = false;
+    const seen = new Set();
+    const end = Date.now() + 8 * STEP_MS;
+    for (;;) {
+      const all = (await buttons(page)) ?? {};
+      const reachable = Object.entries(all).filter(([, b]) => b.reachable);
+      const bad = reachable.filter(([, b]) => Math.min(b.width, b.height) < FINGER_CSS - 0.5 ||
+          b.x < left - 0.5 || b.y < top - 0.5 || b.x + b.width > view.width - right + 0.5 ||
+          b.y + b.height > view.height - bottom + 0.5);
+      if (bad.length) {
+        fail(`${name}: buttons too small or off the safe screen: ` + bad.map(([n, b]) =>
+            `${n} ${b.width.toFixed(0)} x ${b.height.toFixed(0)} at ${b.x.toFixed(0)},${b.y.toFixed(0)}`)
+            .join(', '));
+      }
+      looks++;
+      largest = Math.max(largest, reachable.length);
+      for (const [n] of reachable) seen.add(n.replace(/^employee \d+ /, 'employee '));
+      // The game at its busiest so far, with a CV or a request up.
+      const bubbles = reachable.filter(([n]) => n.startsWith('employee ')).length;
+      if (!pictured && bubbles >= 2 && all['cv-accept']?.reachable) {
+        await screenshot(page, `${name}.png`);
+        pictured = true;
+        if (!whole) break;
+      }
+      if (all['advert-close']?.reachable) break;
+      if (Date.now() > end) fail(`${name}: no advert after ${looks} looks`);
+      await new Promise((r) => setTimeout(r, 200));
+    }
+    if (whole) await screenshot(page, `${name}-advert.png`);
+    if (!pictured) await screenshot(page, `${name}.png`);
+    pass(`${name} ${view.width} x ${view.height}: ${looks} looks ${whole ? 'through a game to its advert' : 'into a game'}, ` +
+         `up to ${largest} buttons at once (${[...seen].sort().join(', ')}), ` +
+         `each at least ${FINGER_CSS} CSS px and inside the safe area`);
+  } finally {
+    await page.close();
+    current = was;
+  }
+}
+
 async function main() {
   if (!existsSync(join(pageDir, 'index.html'))) fail(`no built page in ${pageDir} (make web)`);
   if (shotsDir) mkdirSync(shotsDir, {recursive: true});
@@ -345,6 +410,15 @@ async function main() {
     if (!credits || !/^https?:\/\//.test(credits)) fail(`the credits did not open a web address (${credits})`);
     if ((await state(page))?.scene !== 0) fail('the game page left its menu for the credits');
     pass(`the credits open ${credits} in a new tab`);
+    await page.bringToFront();
+
+    // Phones and a tablet as players hold them, each through a whole game.
+    await checkButtonsThroughAGame(browser, url, {width: 390, height: 844, deviceScaleFactor: 3},
+                                   [47, 0, 34, 0], 'phone-upright');
+    await checkButtonsThroughAGame(browser, url, {width: 844, height: 390, deviceScaleFactor: 3},
+                                   [0, 0, 0, 0], 'phone-on-its-side');
+    await checkButtonsThroughAGame(browser, url, {width: 768, height: 1024, deviceScaleFactor: 2},
+                                   [0, 0, 0, 0], 'tablet-upright', false);
     await page.bringToFront();
 
     // A desktop window: the canvas follows the resize, and the mouse clicks.
