@@ -39,7 +39,10 @@ else
 fi
 
 # Every tag, information ones too (root runs print a notice of their own on stderr).
-tags=$(lintian --info --display-info "$first" 2>/dev/null | grep -v '^N:' || true)
+if ! lintian --info --display-info "$first" >"$scratch/lintian.out" 2>"$scratch/lintian.err"; then
+    grep -q . "$scratch/lintian.out" || { cat "$scratch/lintian.err" >&2; echo "check-package: lintian failed" >&2; exit 1; }
+fi
+tags=$(grep -v '^N:' "$scratch/lintian.out" || true)
 if [[ -n "$tags" ]]; then
     status=1
     echo "check-package: lintian:" >&2

@@ -20,6 +20,8 @@ public:
     explicit RecordingUrlOpener(std::unique_ptr<UrlOpener> passOn) : passOn_(std::move(passOn)) {}
 
     bool Open(std::string_view url) override;
+    // Its own refusal, else what the opener handed on to said.
+    [[nodiscard]] std::string_view lastProblem() const override;
 
     // Accepted addresses, in order.
     [[nodiscard]] const std::vector<std::string>& opened() const { return opened_; }
@@ -28,6 +30,7 @@ public:
 private:
     std::vector<std::string> opened_;
     std::unique_ptr<UrlOpener> passOn_;
+    bool refused_ = false;
 };
 
 }  // namespace engine

@@ -49,6 +49,7 @@ bool SystemUrlOpener::Open(std::string_view url) {
     reap();
     if (!Url::IsWebAddress(url)) {
         Log::Warning(fmt::format("not opening {:?}: not an http or https address", url));
+        problem_ = "that is not a web address";
         return false;
     }
     const std::string address(url);
@@ -67,9 +68,11 @@ bool SystemUrlOpener::Open(std::string_view url) {
     if (err != 0) {
         Log::Warning(fmt::format("could not start \"{}\" to open {}: {}", program_, address,
                                  std::strerror(err)));
+        problem_ = fmt::format("{} could not be started ({})", program_, std::strerror(err));
         return false;
     }
     running_.push_back(pid);
+    problem_.clear();
     return true;
 }
 

@@ -28,6 +28,7 @@ public:
     // True once the opener has started; whether it found a browser is
     // beyond the game.
     bool Open(std::string_view url) override;
+    [[nodiscard]] std::string_view lastProblem() const override { return problem_; }
 
     [[nodiscard]] const std::string& program() const { return program_; }
 
@@ -36,6 +37,7 @@ private:
 
     std::string program_;
     std::vector<pid_t> running_;
+    std::string problem_;
 };
 
 }  // namespace engine

@@ -13,6 +13,7 @@ void RenderQueue::Clear() {
     screenUiBatches.clear();
     renderersSeen = 0;
     renderersCulled = 0;
+    uiElements.clear();
 }
 
 int RenderQueue::DrawCalls() const {

@@ -83,6 +83,17 @@ public:
     std::size_t renderersSeen = 0;
     std::size_t renderersCulled = 0;
 
+    // With recordUiElements set (tests), the triangles each UI element added,
+    // in painting order: what was painted over what.
+    struct UiElementSpan {
+        const void* element = nullptr;  // the RectTransform
+        bool screenSpace = false;
+        std::size_t first = 0;  // vertex index into worldUi or screenUi
+        std::size_t count = 0;
+    };
+    bool recordUiElements = false;
+    std::vector<UiElementSpan> uiElements;
+
     // The draws a renderer makes for this queue: per mesh kind one into the
     // shadow map when it has casters and one into the frame, then one for the
     // particles when there are any, and one per run of world and screen UI.

@@ -211,22 +211,49 @@ void RenderQueueBuilder::buildUi(World& world, const Camera* camera, RenderQueue
         queue.worldUiBatches.clear();
         queue.screenUi.clear();
         queue.screenUiBatches.clear();
+        queue.uiElements.clear();
         bool overflowed = false;
         for (int pass = 0; pass < 2; ++pass) {
             const bool screen = pass == 1;
             if (!screen && !camera) continue;
             batcher_.Begin(screen ? queue.screenUi : queue.worldUi,
                            screen ? queue.screenUiBatches : queue.worldUiBatches, textures);
-            for (const Canvas* c : canvases_) {
-                if ((c->renderMode() == Canvas::RenderMode::ScreenSpace) == screen) {
-                    drawCanvas(*c, camera, queue);
-                }
+            // The pass's canvases are together and in order: world ones
+            // first, each pass by sort order.
+            auto isScreen = [](const Canvas* c) {
+                return c->renderMode() == Canvas::RenderMode::ScreenSpace;
+            };
+            const auto passBegin =
+                std::find_if(canvases_.begin(), canvases_.end(),
+                             [&](const Canvas* c) { return isScreen(c) == screen; });
+            const auto passEnd = std::find_if(
+                passBegin, canvases_.end(), [&](const Canvas* c) { return isScreen(c) != screen; });
+            for (auto group = passBegin; group != passEnd;) {
+                const int order = (*group)->sortingOrder();
+                const auto groupEnd = std::find_if(group, passEnd, [order](const Canvas* c) {
+                    return c->sortingOrder() != order;
+                });
+                drawGroup(&*group, &*group + (groupEnd - group), camera, queue);
+                group = groupEnd;
             }
             overflowed = overflowed || batcher_.glyphsOverflowed();
         }
         if (!overflowed) return;
         glyphs_->Clear();
     }
+}
+
+void RenderQueueBuilder::drawGroup(const Canvas* const* first, const Canvas* const* last,
+                                   const Camera* camera, RenderQueue& queue) {
+    queue_ = &queue;
+    // One walk a layer in use; most canvases use only layer 0, and one walk.
+    for (drawing_ = 0;;) {
+        nextLayer_ = RectTransform::kMaxDrawLayer + 1;
+        for (const Canvas* const* c = first; c != last; ++c) drawCanvas(**c, camera, queue);
+        if (nextLayer_ > RectTransform::kMaxDrawLayer) break;
+        drawing_ = nextLayer_;
+    }
+    queue_ = nullptr;
 }
 
 void RenderQueueBuilder::drawCanvas(const Canvas& canvas, const Camera* camera,
@@ -243,29 +270,37 @@ void RenderQueueBuilder::drawCanvas(const Canvas& canvas, const Camera* camera,
         toScreen[0] = glm::vec4(s, 0.0f, 0.0f, 0.0f);
         toScreen[1] = glm::vec4(0.0f, -s, 0.0f, 0.0f);
         toScreen[3] = glm::vec4(-rootRect.xMin() * s, h + rootRect.yMin() * s, 0.0f, 1.0f);
-        drawElement(*root, rootRect, toScreen, 1.0f, true);
+        drawElement(*root, rootRect, toScreen, 1.0f, true, 0);
         return;
     }
     if (!camera) return;
     const float pixelsPerUnit =
         static_cast<float>(queue.viewportHeight) / (2.0f * camera->viewHalfHeight());
-    drawElement(*root, rootRect, canvas.transform().localToWorldMatrix(), pixelsPerUnit, false);
+    drawElement(*root, rootRect, canvas.transform().localToWorldMatrix(), pixelsPerUnit, false, 0);
 }
 
 void RenderQueueBuilder::drawElement(const RectTransform& element, const Rect& rect,
                                      const glm::mat4& toOutput, float pixelsPerOutputUnit,
-                                     bool screenSpace) {
-    if (const Graphic* g = element.graphic(); g && g->enabled()) {
+                                     bool screenSpace, int layer) {
+    if (element.drawLayer() != RectTransform::kInheritLayer) layer = element.drawLayer();
+    if (layer > drawing_) nextLayer_ = std::min(nextLayer_, layer);
+    const Graphic* g = layer == drawing_ ? element.graphic() : nullptr;
+    if (g && g->enabled()) {
         UiBatcher::Element e;
         e.rect = rect;
         e.toOutput = toOutput;
         e.pixelsPerOutputUnit = pixelsPerOutputUnit;
         e.snapToPixels = screenSpace && toOutput[0].y == 0.0f && toOutput[1].x == 0.0f;
         e.tint = tintFor(element);
+        auto& vertices = screenSpace ? queue_->screenUi : queue_->worldUi;
+        const std::size_t before = vertices.size();
         if (const auto* image = dynamic_cast<const Image*>(g)) {
             batcher_.AddImage(*image, e);
         } else if (const auto* text = dynamic_cast<const Text*>(g)) {
             batcher_.AddText(*text, e);
+        }
+        if (queue_->recordUiElements && vertices.size() > before) {
+            queue_->uiElements.push_back({&element, screenSpace, before, vertices.size() - before});
         }
     }
     for (const Transform* child : element.transform().children()) {
@@ -275,7 +310,7 @@ void RenderQueueBuilder::drawElement(const RectTransform& element, const Rect& r
         // A nested canvas is drawn in its own turn; plain objects end the UI tree.
         if (!rt || rt->ownCanvas()) continue;
         drawElement(*rt, rt->RectIn(rect), toOutput * lift(rt->LocalToParent(rect)),
-                    pixelsPerOutputUnit, screenSpace);
+                    pixelsPerOutputUnit, screenSpace, layer);
     }
 }
 

@@ -41,13 +41,20 @@ private:
     void buildScene(World& world, const Camera& camera, RenderQueue& queue);
     void buildParticles(World& world, RenderQueue& queue);
     void buildUi(World& world, const Camera* camera, RenderQueue& queue);
+    // Draws the canvases of one sort order, layer by layer.
+    void drawGroup(const Canvas* const* first, const Canvas* const* last, const Camera* camera,
+                   RenderQueue& queue);
     void drawCanvas(const Canvas& canvas, const Camera* camera, RenderQueue& queue);
     void drawElement(const RectTransform& element, const Rect& rect, const glm::mat4& toOutput,
-                     float pixelsPerOutputUnit, bool screenSpace);
+                     float pixelsPerOutputUnit, bool screenSpace, int layer);
 
     GlyphSource* glyphs_;
     UiBatcher batcher_;
     glm::vec3 lightDirection_;
+    // The layer being drawn, and the lowest one above it met on the way.
+    int drawing_ = 0;
+    int nextLayer_ = 0;
+    RenderQueue* queue_ = nullptr;  // while building, for the element spans
     // Scratch kept between frames.
     std::vector<Canvas*> canvases_;
     std::array<std::vector<RenderQueue::Instance>, RenderQueue::kMeshKindCount> receivers_;

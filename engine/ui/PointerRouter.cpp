@@ -194,11 +194,22 @@ RectTransform* PointerRouter::hitTree(const RectTransform& node, const Rect& rec
     return nullptr;
 }
 
+bool PointerRouter::LastPosition(int pointerId, glm::vec2& at) const {
+    for (const PointerState& s : pointers_) {
+        if (s.id != pointerId) continue;
+        at = s.position;
+        return true;
+    }
+    return false;
+}
+
 PointerRouter::PointerState& PointerRouter::pointer(int id) {
     for (PointerState& s : pointers_) {
         if (s.id == id) return s;
     }
-    pointers_.push_back(PointerState{id, false, nullptr, nullptr});
+    PointerState fresh;
+    fresh.id = id;
+    pointers_.push_back(fresh);
     return pointers_.back();
 }
 
@@ -217,6 +228,7 @@ void PointerRouter::deliver(const QueuedEvent& e) {
         return;
     }
     PointerState& state = pointer(e.pointerId);
+    state.position = e.position;
     switch (e.kind) {
         case Kind::Down: {
             // A down without the up of the last press drops that press.

@@ -46,6 +46,8 @@ public:
     // The pointer id used by Click and Press; front ends use others (the
     // mouse 0, touches their finger ids).
     static constexpr int kScriptedPointer = -1;
+    // The id both front ends give the mouse.
+    static constexpr int kMousePointer = 0;
 
     explicit PointerRouter(World& world) : world_(&world) {}
     PointerRouter(const PointerRouter&) = delete;
@@ -90,6 +92,10 @@ public:
     // be hit does it here.
     [[nodiscard]] Event<>& beforeHitTest() { return beforeHitTest_; }
 
+    // Where the pointer was at its last delivered event, pressed or not (the
+    // mouse hovering); false for a pointer never seen.
+    [[nodiscard]] bool LastPosition(int pointerId, glm::vec2& at) const;
+
     // The topmost raycast target under a screen point, or none.
     [[nodiscard]] GameObject* Raycast(const glm::vec2& screen) const;
     // The button a tap at a screen point would press, or none.
@@ -103,9 +109,10 @@ private:
         float amount = 0.0f;
     };
     struct PointerState {
-        int id;
-        bool down;
+        int id = 0;
+        bool down = false;
         Ref<Button> pressed;
+        glm::vec2 position{0.0f};
         Ref<ScrollView> scroll;  // the view a drag from this press would move
         glm::vec2 start{0.0f};
         glm::vec2 last{0.0f};

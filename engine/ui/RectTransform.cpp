@@ -62,6 +62,10 @@ Rect RectTransform::RectIn(const Rect& parent) const {
     return Rect{-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
 
+void RectTransform::SetDrawLayer(int layer) {
+    drawLayer_ = layer == kInheritLayer ? layer : std::clamp(layer, 0, kMaxDrawLayer);
+}
+
 Rect RectTransform::rect() const {
     if (const Canvas* c = ownCanvas()) return c->rootRect();
     const RectTransform* parent = parentRect();

@@ -60,6 +60,19 @@ public:
     // The rectangle in the element's own space (origin at its pivot), canvas units.
     [[nodiscard]] Rect rect() const;
 
+    // Which pass draws it among the canvases of its sort order: every
+    // canvas's layer 0 first (world-space ones far to near), then every
+    // canvas's layer 1, and so on, so the raised parts of one canvas are never
+    // painted over by the lower parts of another. kInheritLayer (the default)
+    // takes the parent's layer; a canvas root without one is on layer 0.
+    // Drawing only: hits keep the canvases' order, which agrees while each
+    // canvas keeps its raycast targets on one layer.
+    static constexpr int kInheritLayer = -1;
+    static constexpr int kMaxDrawLayer = 15;
+    [[nodiscard]] int drawLayer() const { return drawLayer_; }
+    // layer: 0..kMaxDrawLayer (clamped), or kInheritLayer.
+    void SetDrawLayer(int layer);
+
     // The RectTransform on the parent object; none at a canvas root or when
     // the parent has none.
     [[nodiscard]] RectTransform* parentRect() const;
@@ -128,6 +141,7 @@ private:
     glm::vec2 pivot_{0.5f, 0.5f};
     glm::vec2 anchoredPosition_{0.0f};
     glm::vec2 sizeDelta_{100.0f, 100.0f};
+    int drawLayer_ = kInheritLayer;
 
     SiblingCache<Graphic> graphic_;
     SiblingCache<Button> button_;

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <utility>
 
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
 #include <glm/mat3x3.hpp>
 #include <glm/vec3.hpp>
 
@@ -475,6 +477,8 @@ void BubbleLayout::Layout() {
             e.popups = PopupsOf(bubble);
             if (engine::Transform* mood = bubble.transform().Find("Mood"))
                 e.mood = mood->gameObject().GetComponent<engine::RectTransform>();
+            if (engine::Transform* tail = bubble.transform().Find("Tail"))
+                e.tail = tail->gameObject().GetComponent<engine::RectTransform>();
             e.partsFound = e.ui && e.popups && e.mood;
         }
         const EmployeeUIController* ui = e.ui.get();
@@ -489,6 +493,7 @@ void BubbleLayout::Layout() {
             Rect panelLocal;
             const glm::mat3 panelToCanvas = panelRect->LocalToCanvas(panelLocal);
             const Rect own = InCanvas(panelToCanvas, panelLocal);
+            e.panel = own;
             Rect footprint = own;
             if (popups) {
                 // The popups stand on the panel, never over it.
@@ -506,6 +511,7 @@ void BubbleLayout::Layout() {
             continue;
         }
         e.panelSince = 0;
+        e.panel = Rect{};
         if (!popups || !popupsShown) {
             idle.push_back(&e);
             if (popups) popups->SetAnchoredPosition({0.0f, 0.0f});
@@ -622,13 +628,17 @@ void BubbleLayout::moveScreenPopups() {
         if (!popup) continue;
         engine::Transform& t = popup->transform();
         if (!popup->gameObject().activeInHierarchy()) {
-            if (t.localPosition() != glm::vec3(0.0f)) t.SetLocalPosition(glm::vec3(0.0f));
+            t.SetLocalPosition(glm::vec3(0.0f));
+            t.SetLocalScale(glm::vec3(1.0f));
             continue;
         }
         const engine::Canvas* canvas = popup->canvas();
         if (!canvas) continue;
-        // Where it is laid out, over the whole of its drift, with its caption.
+        // Where it is laid out, over the whole of its drift, with its caption,
+        // at its full size: hidden last frame for want of room, it would
+        // measure as nothing.
         t.SetLocalPosition(glm::vec3(0.0f));
+        t.SetLocalScale(glm::vec3(1.0f));
         Rect room = popup->screenRect();
         for (const engine::Transform* child : t.children()) {
             if (const auto* rt = child->gameObject().GetComponent<engine::RectTransform>()) {
@@ -648,13 +658,15 @@ void BubbleLayout::moveScreenPopups() {
         }
         Rect spot;
         glm::vec2 nudge(0.0f);
-        if (std::none_of(taken_.begin(), taken_.end(),
-                         [&room](const Rect& r) { return Overlaps(r, room); })) {
-            spot = room;
-        } else if (FindSpot(room, frame_.bounds, taken_, spot, 24, candidates_, nullptr)) {
-            nudge = (spot.min() - room.min()) / scale;
+        bool fits = true;
+        if (std::any_of(taken_.begin(), taken_.end(),
+                        [&room](const Rect& r) { return Overlaps(r, room); })) {
+            fits = FindSpot(room, frame_.bounds, taken_, spot, SIZE_MAX, candidates_, nullptr);
+            if (fits) nudge = (spot.min() - room.min()) / scale;
         }
         t.SetLocalPosition(glm::vec3(nudge.x, -nudge.y, 0.0f));
+        // With no room anywhere it waits unseen, like a bubble's own popups.
+        if (!fits) t.SetLocalScale(glm::vec3(0.0f, 0.0f, 1.0f));
     }
 }
 
@@ -672,11 +684,32 @@ void BubbleLayout::placeAt(Entry& e, const glm::vec3& spot, float z, glm::vec2 o
             {BubbleTemplate::kMoodX - offset.x / u, BubbleTemplate::kMoodY + offset.y / u});
         rt->transform().SetLocalScale(glm::vec3(1.0f / z, 1.0f / z, 1.0f));
     }
+    placeTail(e, glm::vec2(-offset.x, offset.y) / (frame_.unit * z));
+}
+
+void BubbleLayout::placeTail(Entry& e, glm::vec2 head) const {
+    engine::RectTransform* tail = e.tail.get();
+    // Only seen, never hit: unseen, it is left alone.
+    if (!tail || !world().presented()) return;
+    const Rect& panel = e.panel;
+    // From the panel's edge nearest the head; none while the head is under the panel.
+    const glm::vec2 from = glm::clamp(head, panel.min(), panel.max());
+    const glm::vec2 along = from - head;
+    const float length = glm::length(along);
+    const bool shown = panel.width > 0.0f && length > 1.0f;
+    engine::GameObject& go = tail->gameObject();
+    if (go.activeSelf() != shown) go.SetActive(shown);
+    if (!shown) return;
+    tail->SetAnchoredPosition(head);
+    tail->SetSizeDelta({tail->sizeDelta().x, length});
+    // Its own up, from its pivot at the head, points at the panel.
+    const float turn = std::atan2(-along.x, along.y);
+    tail->transform().SetLocalRotation(glm::angleAxis(turn, glm::vec3(0.0f, 0.0f, 1.0f)));
 }
 
 void BubbleLayout::placePopups(Entry& e, const Rect& wanted, const glm::vec3& spot) {
-    // Money changes and faces of the others may overlap each other, never a
-    // panel or the HUD; one with no room near its employee waits unseen.
+    // Money changes and faces keep clear of the panels, the HUD and each
+    // other; one with no room near its employee waits unseen.
     // A working employee's popups come up at the same place many frames
     // running: search again only when something the last search looked at
     // has changed.
@@ -702,6 +735,8 @@ void BubbleLayout::placePopups(Entry& e, const Rect& wanted, const glm::vec3& sp
     }
     ++popupPlacements_;
     const bool room = e.spotFound;
+    // The next ones stack beside or above it instead of printing over it.
+    if (room) taken_.push_back(e.spot);
     e.popups->transform().SetLocalScale(glm::vec3(room ? 1.0f : 0.0f, room ? 1.0f : 0.0f, 1.0f));
     placeAt(e, spot, frame_.zoom, room ? e.spot.min() - wanted.min() : glm::vec2(0.0f));
 }

@@ -123,6 +123,8 @@ private:
         engine::Ref<EmployeeUIController> ui;
         engine::Ref<engine::RectTransform> popups;
         engine::Ref<engine::RectTransform> mood;
+        engine::Ref<engine::RectTransform> tail;  // may be missing
+        engine::Rect panel;  // this frame's panel in canvas units; empty when none
         // The popups' children that are laid out, with the rise of each.
         struct Popup {
             engine::Ref<engine::RectTransform> rect;
@@ -149,6 +151,8 @@ private:
     engine::Routine LayoutEveryFrame();
     void Layout();
     void placeAt(Entry& e, const glm::vec3& spot, float z, glm::vec2 offset);
+    // The line from the panel to the head; `head` in canvas units.
+    void placeTail(Entry& e, glm::vec2 head) const;
     void placePopups(Entry& e, const engine::Rect& wanted, const glm::vec3& spot);
     // Moves the shown screen popups clear of what this frame has placed.
     void moveScreenPopups();

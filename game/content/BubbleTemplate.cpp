@@ -11,8 +11,10 @@
 #include "engine/ui/Text.h"
 #include "game/content/IconAtlas.h"
 #include "game/content/ScreenBillboard.h"
+#include "game/employees/BubbleLink.h"
 #include "game/employees/EmployeeUIController.h"
 #include "game/employees/MoodMark.h"
+#include "game/employees/PromptCountdown.h"
 #include "game/ui/tweeners/AnchoredPositionTweener.h"
 #include "game/ui/tweeners/LocalScaleTweener.h"
 
@@ -34,6 +36,18 @@ constexpr float kWidth = 360.0f;
 constexpr float kHeight = 290.0f;
 // Just above the head of a figure 0.9 tall.
 constexpr float kAboveFeet = 0.95f;
+constexpr float kTailWidth = 12.0f;
+// Drawn over every bubble's lower layers: panels over faces and popups,
+// those over the tails.
+constexpr int kTailLayer = 0;
+constexpr int kMarkLayer = 1;
+constexpr int kPanelLayer = 2;
+
+// Changes a component the template adds already.
+template <class T, class F>
+void Then(Template& t, F change) {
+    t.components.emplace_back([change](engine::GameObject& go) { change(*go.GetComponent<T>()); });
+}
 
 // An element placed from the bottom centre of its parent, or from its
 // centre when centred.
@@ -100,10 +114,21 @@ Template button(std::string name, glm::vec2 at, glm::vec2 size, std::string text
     return t;
 }
 
-// A panel with its icon and its caption along the top.
-Template captioned(std::string name, float height, Icon icon, std::string caption) {
+// A panel with its icon and its caption along the top; one that runs out
+// has its countdown ring round the icon.
+Template captioned(std::string name, float height, Icon icon, std::string caption,
+                   bool runsOut = true) {
     Template t = panel(std::move(name), height);
     const float top = height * 0.5f;
+    if (runsOut) {
+        Template ring = image("Timer", {-110.0f, top - 62.0f}, {108.0f, 108.0f}, kGreen,
+                              IconAtlas::Sprite(Icon::Ring));
+        Then<engine::Image>(ring, [](engine::Image& i) {
+            i.SetFillMethod(engine::Image::FillMethod::Radial360);
+            i.SetFillOrigin(2);  // from the top
+        });
+        t.Child(std::move(ring));
+    }
     t.Child(image("Icon", {-110.0f, top - 62.0f}, {84.0f, 84.0f}, kWhite, IconAtlas::Sprite(icon)));
     t.Child(label("Caption", {45.0f, top - 42.0f}, {220.0f, 50.0f}, 38.0f, std::move(caption), kInk,
                   engine::Text::Alignment::MiddleLeft));
@@ -184,6 +209,8 @@ void ArrangePanel(engine::Transform& body, const std::string& name, const PanelS
     Set(body, name.c_str(), {0.0f, 12.0f + p.height * 0.5f}, {kWidth - 20.0f, p.height});
     Set(body, (name + "/Face").c_str(), {0.0f, 0.0f}, {kWidth - 28.0f, p.height - 8.0f});
     Set(body, (name + "/Icon").c_str(), {-110.0f, p.iconY}, {84.0f, 84.0f});
+    // The countdown ring round the icon, where a panel has one.
+    Set(body, (name + "/Timer").c_str(), {-110.0f, p.iconY}, {108.0f, 108.0f});
     Set(body, (name + "/Caption").c_str(), {45.0f, p.captionY}, {220.0f, p.captionHeight});
     if (oneAnswer) Set(body, (name + "/Button").c_str(), {45.0f, p.buttonY}, {220.0f, 90.0f});
 }
@@ -214,6 +241,8 @@ engine::TemplatePtr BubbleTemplate::Make() {
         c.SetSortingOrder(1);
     });
     root.With<EmployeeUIController>();
+    root.With<BubbleLink>([](BubbleLink& l) { l.unlit = kPanelEdge; });
+    root.With<PromptCountdown>();
     // Squarely to the camera, the size of the HUD, just above the head.
     root.scale = glm::vec3(0.005f);
     root.With<ScreenBillboard>([](ScreenBillboard& b) { b.offset = {0.0f, kAboveFeet, 0.0f}; });
@@ -223,13 +252,14 @@ engine::TemplatePtr BubbleTemplate::Make() {
     body.With<engine::RectTransform>([](engine::RectTransform& r) {
         r.SetPivot({0.5f, 0.0f});
         r.SetSizeDelta({kWidth, kHeight});
+        r.SetDrawLayer(kPanelLayer);
     });
 
     // Sent back to work, or fired: one big answer each.
     Template forceWork = captioned("ForceWork", 190.0f, Icon::Sleep, "Slacking!");
     forceWork.Child(button("Button", {45.0f, -38.0f}, {220.0f, 90.0f}, "To work!", kGreen));
     body.Child(std::move(forceWork));
-    Template fire = captioned("Fire", 190.0f, Icon::Angry, "Raging!");
+    Template fire = captioned("Fire", 190.0f, Icon::Angry, "Raging!", false);
     fire.Child(button("Button", {45.0f, -38.0f}, {220.0f, 90.0f}, "Fire", kRed));
     body.Child(std::move(fire));
     // The requests: what is asked, with Yes and No along the bottom.
@@ -260,6 +290,7 @@ engine::TemplatePtr BubbleTemplate::Make() {
     popups.With<engine::RectTransform>([](engine::RectTransform& r) {
         r.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
         r.SetSizeDelta({0.0f, 0.0f});
+        r.SetDrawLayer(kMarkLayer);
     });
     Template money = label("MoneyChange", {0.0f, 60.0f}, {300.0f, 70.0f}, 60.0f, {}, kInk,
                            engine::Text::Alignment::MiddleCenter, true);
@@ -273,14 +304,48 @@ engine::TemplatePtr BubbleTemplate::Make() {
     popups.Child(face("AngryFace", Icon::Angry));
     body.Child(std::move(popups));
     root.Child(std::move(body));
-    // The mood beside the head, outside the body, so it stays over the
-    // employee when the layout moves the body away.
-    Template mood = rect("Mood", {kMoodX, kMoodY}, {58.0f, 58.0f});
-    mood.With<engine::Image>([](engine::Image& i) {
-        i.SetSprite(IconAtlas::Sprite(Icon::Happy));
+    // The line from the panel to the head, under everything else: placed by
+    // the bubble layout, which knows where the panel went.
+    Template tail = rect("Tail", {0.0f, 0.0f}, {kTailWidth, 0.0f});
+    tail.active = false;
+    Then<engine::RectTransform>(tail, [](engine::RectTransform& r) {
+        r.SetPivot({0.5f, 0.0f});
+        r.SetDrawLayer(kTailLayer);
+    });
+    tail.With<engine::Image>([](engine::Image& i) {
+        i.SetColor(kPanelEdge);
         i.SetRaycastTarget(false);
     });
+    Template core = image("Core", {0.0f, 0.0f}, {-kTailWidth * 0.5f, 0.0f}, kPanel);
+    Then<engine::RectTransform>(core, [](engine::RectTransform& r) {
+        r.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    });
+    tail.Child(std::move(core));
+    Template end = image("End", {0.0f, 0.0f}, {24.0f, 24.0f}, kPanel, IconAtlas::Sprite(Icon::Dot));
+    Then<engine::RectTransform>(end, [](engine::RectTransform& r) {
+        r.SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
+    });
+    tail.Child(std::move(end));
+    root.Child(std::move(tail));
+
+    // The mood beside the head, outside the body, so it stays over the
+    // employee when the layout moves the body away; its changes rise beside it.
+    Template mood = rect("Mood", {kMoodX, kMoodY}, {58.0f, 58.0f});
+    Then<engine::RectTransform>(mood, [](engine::RectTransform& r) { r.SetDrawLayer(kMarkLayer); });
     mood.With<MoodMark>();
+    mood.Child(image("Face", {0.0f, 0.0f}, {58.0f, 58.0f}, kWhite, IconAtlas::Sprite(Icon::Happy)));
+    Template change = label("Change", {118.0f, 0.0f}, {170.0f, 50.0f}, 38.0f, {}, kWhite,
+                            engine::Text::Alignment::MiddleLeft);
+    change.active = false;
+    change.With<Utils::UI::AnchoredPositionTweener>([](Utils::UI::AnchoredPositionTweener& tw) {
+        tw.playOnStart = true;
+        tw.disableOnFinished = true;
+        tw.tweenerCurve = engine::Curve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
+        tw.duration = MoodMark::kChangeSeconds;
+        tw.initialPosition = {118.0f, 0.0f, 0.0f};
+        tw.finalPosition = {118.0f, 46.0f, 0.0f};
+    });
+    mood.Child(std::move(change));
     root.Child(std::move(mood));
 
     root.link = [](engine::GameObject& go) {
@@ -303,7 +368,20 @@ engine::TemplatePtr BubbleTemplate::Make() {
         go.GetComponent<ScreenBillboard>()->extent =
             go.transform().Find("Body")->gameObject().GetComponent<engine::RectTransform>();
         auto* mood = go.transform().Find("Mood")->gameObject().GetComponent<MoodMark>();
-        mood->face = mood->gameObject().GetComponent<engine::Image>();
+        mood->face = go.transform().Find("Mood/Face")->gameObject().GetComponent<engine::Image>();
+        mood->change =
+            go.transform().Find("Mood/Change")->gameObject().GetComponent<engine::Text>();
+        auto image = [&obj](const char* path) { return obj(path)->GetComponent<engine::Image>(); };
+        auto& link = *go.GetComponent<BubbleLink>();
+        for (const char* panel : {"ForceWork", "Fire", "PayRaise", "Holidays"}) {
+            link.edges.emplace_back(image(panel));
+        }
+        link.edges.emplace_back(
+            go.transform().Find("Tail")->gameObject().GetComponent<engine::Image>());
+        auto& countdown = *go.GetComponent<PromptCountdown>();
+        for (const char* panel : {"ForceWork", "PayRaise", "Holidays"}) {
+            countdown.rings.push_back({obj(panel), image((std::string(panel) + "/Timer").c_str())});
+        }
         ui.greenColor = kGreen;
         ui.redColor = kRed;
         engine::Ref<EmployeeUIController> bubble(&ui);

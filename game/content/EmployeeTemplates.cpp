@@ -8,6 +8,7 @@
 #include "engine/anim/Renderer.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "game/content/FigurePose.h"
+#include "game/employees/BubbleLink.h"
 #include "game/employees/Destroyable.h"
 #include "game/employees/EmployeeAnimationController.h"
 #include "game/employees/EmployeeController.h"
@@ -232,6 +233,17 @@ engine::TemplatePtr makeEmployee(const EmployeeLook& look, int style, const Empl
     });
     windowEffect.With<TimedDestroy>([](TimedDestroy& d) { d.seconds = 2.0f; });
     t.Child(std::move(windowEffect));
+    // The ring at the feet, shown while the employee's bubble is pointed at
+    // or pressed; after the figure, whose torso stays the first renderer.
+    Template highlight = part(BubbleLink::kHighlightName, {0.0f, 0.012f, 0.0f});
+    highlight.active = false;
+    highlight.scale = {0.62f, 0.02f, 0.62f};
+    highlight.With<engine::Renderer>([](engine::Renderer& r) {
+        r.SetMesh(engine::Renderer::Mesh::Cylinder);
+        r.SetColor(BubbleLink::kLit);
+        r.SetCastShadows(false);
+    });
+    t.Child(std::move(highlight));
     // After the animator, so the pose is of this frame's state.
     t.With<FigurePose>();
 

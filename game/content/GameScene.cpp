@@ -79,7 +79,7 @@ void BuildGameScene(engine::World& world, const GameContent& content) {
             layout.obstacles.emplace_back(t->gameObject().GetComponent<engine::RectTransform>());
         }
     }
-    for (const char* name : {"DailyCost", "ExpansionCost", "HireCost"}) {
+    for (const char* name : {"DailyCost", "HireCost"}) {
         if (engine::Transform* t = hud.transform().Find(name)) {
             layout.screenPopups.emplace_back(t->gameObject().GetComponent<engine::RectTransform>());
         }

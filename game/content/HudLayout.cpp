@@ -99,11 +99,10 @@ void TopBar(engine::GameObject& hud, const Frame& f, float height) {
         Anchor(hud, "TopBar/Money", {0, 0}, {0.5f, 0}, {l, 68}, {0, 162});
         Anchor(hud, "TopBar/DaysCaption", {0.5f, 0}, {1, 0}, {0, 68}, {-(170 + in.right), 162});
         Anchor(hud, "TopBar/Days", {1, 0}, {1, 0}, {-(160 + in.right), 68}, {-r, 162});
-        Anchor(hud, "TopBar/FallingSheet", {1, 0}, {1, 0}, {-(150 + in.right), -12},
-               {-(50 + in.right), 64});
         Anchor(hud, "TopBar/DailyCostLabel", {0.3f, 0}, {0.7f, 0}, {0, 68}, {0, 162});
         SetAlignment(hud, "TopBar/DailyCostLabel", Align::MiddleCenter);
         Anchor(hud, "TopBar/ProgressBar", {0, 0}, {1, 0}, {l, 14}, {-r, 64});
+        Anchor(hud, "TopBar/GrowthBanner", {0, 0}, {1, 0}, {l, 14}, {-r, 64});
     } else {
         // The money and the day on top, the daily cost under the money.
         const float l = 30.0f + in.left;
@@ -111,17 +110,22 @@ void TopBar(engine::GameObject& hud, const Frame& f, float height) {
         Anchor(hud, "TopBar/Money", {0, 0}, {0.6f, 0}, {l, 150}, {0, 242});
         Anchor(hud, "TopBar/DaysCaption", {0.5f, 0}, {1, 0}, {0, 150}, {-(150 + in.right), 242});
         Anchor(hud, "TopBar/Days", {1, 0}, {1, 0}, {-(140 + in.right), 150}, {-r, 242});
-        Anchor(hud, "TopBar/FallingSheet", {1, 0}, {1, 0}, {-(130 + in.right), 70},
-               {-(40 + in.right), 146});
         Anchor(hud, "TopBar/DailyCostLabel", {0, 0}, {1, 0}, {l, 86}, {-r, 140});
         SetAlignment(hud, "TopBar/DailyCostLabel", Align::MiddleLeft);
         Anchor(hud, "TopBar/ProgressBar", {0, 0}, {1, 0}, {l, 14}, {-r, 76});
+        Anchor(hud, "TopBar/GrowthBanner", {0, 0}, {1, 0}, {l, 14}, {-r, 76});
     }
+    // The sheet falls from under the bar, below the day's number.
+    const float sheetRight = (height == kBarHeight ? 50.0f : 40.0f) + in.right;
+    Anchor(hud, "TopBar/FallingSheet", {1, 0}, {1, 0}, {-(sheetRight + 100), -84},
+           {-sheetRight, -8});
     Drifts(hud, "TopBar/FallingSheet", {0, -140});
+    // Up for a moment where it was laid out.
+    Drifts(hud, "TopBar/GrowthBanner", {0, 0});
 }
 
-// The day's cost, the expansion's price and a hire's cost, under the bar
-// and over the office; then the last day's warning under them.
+// The day's cost and a hire's cost under the bar, one to a side and over
+// the office, clear of the falling sheet; then the last day's warning.
 void Popups(engine::GameObject& hud, const Frame& f, float barHeight, bool twoRows,
             const Rect& office, bool roomy) {
     const UiFactory::Insets in = UiFactory::InsetsOf(f);
@@ -129,30 +133,16 @@ void Popups(engine::GameObject& hud, const Frame& f, float barHeight, bool twoRo
     // From the canvas's left edge, across the office.
     const float pad = twoRows ? 30.0f : 40.0f;
     const float left = office.x - f.area.x + pad;
-    const float right = office.xMax() - f.area.x - pad;
     const float middle = office.center().x - f.area.x;
-    auto place = [&](const char* path, float x0, float x1, float y) {
-        Anchor(hud, path, {0, 1}, {0, 1}, {x0, -(y + 70)}, {x1, -y});
-    };
-    place("DailyCost", left, middle - 10, top);
-    place("ExpansionCost", middle + 10, right, top);
-    // Two rows of words under the expansion's price where it is narrow.
-    const float caption = twoRows || right - middle < 820.0f ? 72.0f : 36.0f;
-    Anchor(hud, "ExpansionCost/Caption", {0, 0}, {1, 0}, {0, -caption}, {0, 0});
-    Anchor(hud, "DailyCost/Caption", {0, 0}, {1, 0}, {0, -caption}, {0, 0});
-    if (twoRows) {
-        place("HireCost", left, middle - 10, top + 70 + kPopupDrift + caption + 10);
-        SetAlignment(hud, "HireCost", Align::MiddleLeft);
-        SetAlignment(hud, "HireCost/Caption", Align::UpperLeft);
-    } else {
-        const float quarter = (right - left) * 0.25f;
-        place("HireCost", left + quarter, right - quarter, top);
-        SetAlignment(hud, "HireCost", Align::MiddleCenter);
-        SetAlignment(hud, "HireCost/Caption", Align::UpperCenter);
-    }
-    for (const char* popup : {"DailyCost", "ExpansionCost", "HireCost"}) {
-        Drifts(hud, popup, {0, -kPopupDrift});
-    }
+    // The sheet falls at the screen's right; the office may end before it.
+    const float right = std::min(office.xMax() - f.area.x - pad, f.safe.xMax() - f.area.x - 180);
+    // No wider than their words need, so the bubbles leave them room.
+    constexpr float kWidest = 400.0f;
+    Anchor(hud, "DailyCost", {0, 1}, {0, 1}, {left, -(top + 70)},
+           {std::min(middle, left + kWidest), -top});
+    Anchor(hud, "HireCost", {0, 1}, {0, 1}, {std::max(middle, right - kWidest), -(top + 70)},
+           {right, -top});
+    for (const char* popup : {"DailyCost", "HireCost"}) Drifts(hud, popup, {0, -kPopupDrift});
     // Over the office it warns about: under the popups where there is room,
     // else right under the bar (the popups then keep clear of it).
     const float warningTop = roomy ? top + 150 : top;
@@ -173,8 +163,8 @@ void CvCard(engine::GameObject& hud, bool wide) {
         Anchor(hud, "CV/Cost", {0, 1}, {1, 1}, {30, -215}, {-30, -150});
         Anchor(hud, "CV/MotivationCaption", {0, 1}, {1, 1}, {30, -265}, {-30, -220});
         Anchor(hud, "CV/MotivationBar", {0, 1}, {1, 1}, {30, -310}, {-30, -270});
-        Anchor(hud, "CV/Hire", {0, 0}, {0.5f, 0}, {30, 25}, {-15, 115});
-        Anchor(hud, "CV/Reject", {0.5f, 0}, {1, 0}, {15, 25}, {-30, 115});
+        Anchor(hud, "CV/Hire", {0, 0}, {0.62f, 0}, {30, 25}, {-15, 115});
+        Anchor(hud, "CV/Reject", {0.62f, 0}, {1, 0}, {15, 25}, {-30, 115});
         return;
     }
     Anchor(hud, "CV/Title", {0, 1}, {0.6f, 1}, {30, -70}, {-15, -12});
@@ -191,29 +181,35 @@ void CvCard(engine::GameObject& hud, bool wide) {
 void GameOverCard(engine::GameObject& hud, const Frame& f) {
     engine::RectTransform* card = Part(hud, "GameOver/Card");
     if (!card) return;
-    constexpr glm::vec2 kTall{840.0f, 800.0f};
-    constexpr glm::vec2 kWide{1200.0f, 440.0f};
+    constexpr glm::vec2 kTall{940.0f, 880.0f};
+    constexpr glm::vec2 kWide{1300.0f, 560.0f};
     const bool tall = f.safe.height - 2 * UiFactory::kMargin >= kTall.y;
     UiFactory::FitCard(*card, f, tall ? kTall : kWide);
     if (tall) {
-        Anchor(hud, "GameOver/Card/Title", {0, 1}, {1, 1}, {30, -150}, {-30, -40});
-        Anchor(hud, "GameOver/Card/Result", {0, 1}, {1, 1}, {30, -240}, {-30, -150});
-        Anchor(hud, "GameOver/Card/Reason", {0, 1}, {1, 1}, {30, -300}, {-30, -240});
-        Anchor(hud, "GameOver/Card/NewRecord", {0.5f, 1}, {0.5f, 1}, {-200, -385}, {200, -315});
+        Anchor(hud, "GameOver/Card/Title", {0, 1}, {1, 1}, {30, -140}, {-30, -30});
+        Anchor(hud, "GameOver/Card/Result", {0, 1}, {1, 1}, {30, -220}, {-30, -140});
+        Anchor(hud, "GameOver/Card/Reason", {0, 1}, {1, 1}, {30, -270}, {-30, -220});
+        Anchor(hud, "GameOver/Card/Account", {0, 1}, {1, 1}, {50, -420}, {-50, -280});
+        Anchor(hud, "GameOver/Card/Figures", {0, 1}, {1, 1}, {30, -480}, {-30, -430});
+        Anchor(hud, "GameOver/Card/NewRecord", {0.5f, 1}, {0.5f, 1}, {-200, -560}, {200, -495});
         // Narrower than the buttons' own width, they take the card's.
         const float half = std::min(300.0f, card->sizeDelta().x * 0.5f - 30.0f);
-        Anchor(hud, "GameOver/Card/PlayAgain", {0.5f, 0}, {0.5f, 0}, {-half, 300}, {half, 400});
-        Anchor(hud, "GameOver/Card/Share", {0.5f, 0}, {0.5f, 0}, {-half, 170}, {half, 270});
-        Anchor(hud, "GameOver/Card/Menu", {0.5f, 0}, {0.5f, 0}, {-half, 40}, {half, 140});
+        Anchor(hud, "GameOver/Card/PlayAgain", {0.5f, 0}, {0.5f, 0}, {-half, 190}, {half, 290});
+        Anchor(hud, "GameOver/Card/Share", {0.5f, 0}, {0.5f, 0}, {-half, 70}, {-10, 170});
+        Anchor(hud, "GameOver/Card/Menu", {0.5f, 0}, {0.5f, 0}, {10, 70}, {half, 170});
+        Anchor(hud, "GameOver/Card/ShareOutcome", {0, 0}, {1, 0}, {30, 15}, {-30, 60});
         return;
     }
-    Anchor(hud, "GameOver/Card/Title", {0, 1}, {0.55f, 1}, {30, -140}, {-15, -30});
-    Anchor(hud, "GameOver/Card/Result", {0, 1}, {0.55f, 1}, {30, -230}, {-15, -140});
-    Anchor(hud, "GameOver/Card/Reason", {0, 1}, {0.55f, 1}, {30, -320}, {-15, -235});
-    Anchor(hud, "GameOver/Card/NewRecord", {0.275f, 0}, {0.275f, 0}, {-180, 30}, {180, 95});
+    Anchor(hud, "GameOver/Card/Title", {0, 1}, {0.55f, 1}, {30, -125}, {-15, -25});
+    Anchor(hud, "GameOver/Card/Result", {0, 1}, {0.55f, 1}, {30, -200}, {-15, -125});
+    Anchor(hud, "GameOver/Card/Reason", {0, 1}, {0.55f, 1}, {30, -250}, {-15, -200});
+    Anchor(hud, "GameOver/Card/Account", {0, 1}, {0.55f, 1}, {30, -385}, {-15, -255});
+    Anchor(hud, "GameOver/Card/Figures", {0, 1}, {0.55f, 1}, {30, -435}, {-15, -390});
+    Anchor(hud, "GameOver/Card/NewRecord", {0.275f, 0}, {0.275f, 0}, {-180, 25}, {180, 90});
     Anchor(hud, "GameOver/Card/PlayAgain", {0.55f, 1}, {1, 1}, {15, -130}, {-30, -30});
     Anchor(hud, "GameOver/Card/Share", {0.55f, 1}, {1, 1}, {15, -255}, {-30, -155});
     Anchor(hud, "GameOver/Card/Menu", {0.55f, 1}, {1, 1}, {15, -380}, {-30, -280});
+    Anchor(hud, "GameOver/Card/ShareOutcome", {0.55f, 1}, {1, 1}, {15, -450}, {-30, -395});
 }
 
 void FrameOffice(engine::Camera& camera, const Frame& f, HudLayout::Shape shape,
@@ -306,6 +302,9 @@ void HudLayout::Arrange(engine::GameObject& hud, engine::Camera* camera,
     // The cards over the office, each in the safe area.
     if (engine::RectTransform* card = Part(hud, "PauseMenu/Card")) {
         UiFactory::FitCard(*card, f, {660.0f, 660.0f});
+    }
+    if (engine::RectTransform* card = Part(hud, "LeaveGame/Card")) {
+        UiFactory::FitCard(*card, f, {760.0f, 460.0f});
     }
     GameOverCard(hud, f);
     if (auto* sound = hud.GetComponent<SoundSettings>()) sound->Arrange(f);

@@ -14,6 +14,7 @@
 #include "game/content/IconAtlas.h"
 #include "game/core/GameMetaManager.h"
 #include "game/office/OfficeManager.h"
+#include "game/ui/GameAccount.h"
 #include "game/ui/GameSettings.h"
 #include "game/ui/GameUIController.h"
 #include "game/ui/KeyboardShortcuts.h"
@@ -43,6 +44,14 @@ constexpr engine::Color kOrangeBar{0.96f, 0.6f, 0.12f, 1.0f};
 constexpr engine::Color kGreenBar{0.3f, 0.75f, 0.3f, 1.0f};
 constexpr engine::Color kPauseButton{0.2f, 0.26f, 0.38f, 0.92f};
 constexpr engine::Color kRecord{1.0f, 0.8f, 0.25f, 1.0f};
+constexpr engine::Color kBarLowerHalf{0.32f, 0.09f, 0.1f, 1.0f};
+constexpr engine::Color kBarUpperHalf{0.08f, 0.24f, 0.14f, 1.0f};
+constexpr engine::Color kGrowth{0.55f, 0.85f, 0.45f, 1.0f};
+constexpr engine::Color kAccount{0.35f, 0.12f, 0.1f, 1.0f};
+constexpr engine::Color kQuiet{0.3f, 0.32f, 0.38f, 1.0f};
+// Canvas units a popup drifts down, away from the bar above it.
+constexpr float kPopupDrift = 40.0f;
+constexpr float kBannerSeconds = 3.5f;
 
 // Three 4-pixel squares side by side: red, orange, green, the motivation
 // bar's pictures. Each sprite takes the middle of its square, so filtering
@@ -123,9 +132,10 @@ GameUIController& BuildHud(engine::World& world, engine::Camera* camera) {
     hud.daysPassedLabelText =
         &UiFactory::Label(top.gameObject(), "Days", {1, 0.4f}, {1, 1}, {-160, 0}, {-40, -8}, "", 64,
                           Align::MiddleRight, engine::Color::white);
-    // The sheet falls from just under the number, so it never hides it.
-    engine::Image& sheet = UiFactory::Panel(top.gameObject(), "FallingSheet", {1, 0.4f}, {1, 0.4f},
-                                            {-150, -80}, {-50, -4}, kPaper);
+    // The sheet falls from under the bar, below the number, so it never
+    // hides the number or the bar's words.
+    engine::Image& sheet = UiFactory::Panel(top.gameObject(), "FallingSheet", {1, 0}, {1, 0},
+                                            {-150, -84}, {-50, -8}, kPaper);
     hud.daysPassedFallingAnimationObject = &sheet.gameObject();
     Drift(sheet.gameObject(), {0, -140}, 0.8f);
     hud.daysPassedFallingSheetText =
@@ -135,38 +145,66 @@ GameUIController& BuildHud(engine::World& world, engine::Camera* camera) {
     sheet.gameObject().SetActive(false);
     engine::Image& barBack = UiFactory::Panel(top.gameObject(), "ProgressBar", {0, 0}, {1, 0.4f},
                                               {40, 14}, {-40, -4}, kBarBack);
+    // Its two halves told apart under the fill: the days left below $ 0 on
+    // the left, the way to the next office on the right.
+    UiFactory::Panel(barBack.gameObject(), "DaysHalf", {0, 0}, {0.5f, 1}, {5, 5}, {0, -5},
+                     kBarLowerHalf);
+    UiFactory::Panel(barBack.gameObject(), "OfficeHalf", {0.5f, 0}, {1, 1}, {0, 5}, {-5, -5},
+                     kBarUpperHalf);
     engine::Image& bar = UiFactory::Panel(barBack.gameObject(), "Fill", {0, 0}, {1, 1}, {5, 5},
                                           {-5, -5}, kOrangeBar);
     bar.SetFillMethod(engine::Image::FillMethod::Horizontal);
     bar.SetFillOrigin(engine::Image::kOriginLeft);
     hud.moneyProgressBarImage = &bar;
+    // The middle, where the fill stands at $ 0 with no day below it counted.
+    engine::Image& zero = UiFactory::Panel(barBack.gameObject(), "ZeroMark", {0.5f, 0}, {0.5f, 1},
+                                           {-3, 0}, {3, 0}, engine::Color::white);
+    engine::Image& zeroTag = UiFactory::Panel(zero.gameObject(), "Tag", {0.5f, 0.5f}, {0.5f, 0.5f},
+                                              {-38, -17}, {38, 17}, kTopBar);
+    UiFactory::Label(zeroTag.gameObject(), "Text", {0, 0}, {1, 1}, {0, 0}, {0, 0}, "$ 0", 26,
+                     Align::MiddleCenter, engine::Color::white);
+    // Stands in the half its words speak of (the HUD moves it).
     hud.moneyProgressBarLabelText =
-        &UiFactory::Label(barBack.gameObject(), "Label", {0, 0}, {1, 1}, {10, 0}, {-10, 0}, "", 34,
-                          Align::MiddleCenter, engine::Color::white);
+        &UiFactory::Label(barBack.gameObject(), "Label", {0.5f, 0}, {1, 1}, {50, 0}, {-10, 0}, "",
+                          34, Align::MiddleCenter, engine::Color::white);
     hud.dailyCostLabelText = &UiFactory::Label(
         top.gameObject(), "DailyCostLabel", {0.3f, 0.4f}, {0.7f, 1}, {0, 0}, {0, -8}, "", 36,
         Align::MiddleCenter, engine::Color{0.8f, 0.85f, 0.95f, 1});
+    // A bigger office is announced on a banner over the bar for a moment,
+    // with the price paid and what it brings; the level-up sound plays with it.
+    engine::Image& banner = UiFactory::Panel(top.gameObject(), "GrowthBanner", {0, 0}, {1, 0.4f},
+                                             {40, 14}, {-40, -4}, kGrowth);
+    engine::GameObject& bannerGo = banner.gameObject();
+    hud.expandText = &UiFactory::Label(bannerGo, "Price", {0, 0}, {0.2f, 1}, {20, 0}, {0, 0}, "",
+                                       36, Align::MiddleLeft, kInk);
+    hud.expandDetailText = &UiFactory::Label(bannerGo, "Detail", {0.2f, 0}, {1, 1}, {0, 0},
+                                             {-20, 0}, "", 34, Align::MiddleCenter, kInk);
+    auto& bannerTime = bannerGo.AddComponent<Utils::UI::AnchoredPositionTweener>();
+    const glm::vec2 bannerAt = banner.rectTransform()->anchoredPosition();
+    bannerTime.initialPosition = {bannerAt, 0.0f};
+    bannerTime.finalPosition = {bannerAt, 0.0f};
+    bannerTime.tweenerType = Utils::UI::TweenerType::Once;
+    bannerTime.duration = kBannerSeconds;
+    bannerTime.playOnStart = true;
+    bannerTime.disableOnFinished = true;
+    hud.expandTweener = &bannerTime;
     hud.barRedColor = kRedBar;
     hud.barOrangeColor = kOrangeBar;
     hud.barGreenColor = kGreenBar;
 
-    // The popups under the money.
+    // The popups under the bar, one to a side so they never print over each
+    // other, drifting down and away from the bar.
     engine::Text& tax = UiFactory::Label(root, "DailyCost", {0, 1}, {0.5f, 1}, {40, -250},
                                          {0, -180}, "", 52, Align::MiddleLeft, kCost);
     hud.dailyTaxText = &tax;
-    hud.dailyTaxTweener = &Drift(tax.gameObject(), {0, -40}, 1.5f);
+    hud.dailyTaxTweener = &Drift(tax.gameObject(), {0, -kPopupDrift}, 1.5f);
     Caption(tax, "daily cost", Align::UpperLeft);
-    engine::Text& expand = UiFactory::Label(root, "ExpansionCost", {0.5f, 1}, {1, 1}, {0, -250},
-                                            {-40, -180}, "", 52, Align::MiddleRight, kCost);
-    hud.expandText = &expand;
-    hud.expandTweener = &Drift(expand.gameObject(), {0, -40}, 1.5f);
-    Caption(expand, "a bigger office: more desks, a higher daily cost", Align::UpperRight);
-    engine::Text& balance = UiFactory::Label(root, "HireCost", {0, 1}, {0.5f, 1}, {40, -320},
-                                             {0, -250}, "", 52, Align::MiddleLeft, kCost);
+    engine::Text& balance = UiFactory::Label(root, "HireCost", {0.5f, 1}, {1, 1}, {0, -250},
+                                             {-180, -180}, "", 52, Align::MiddleRight, kCost);
     hud.cvMoneyBalanceObject = &balance.gameObject();
     hud.cvMoneyBalanceText = &balance;
-    Drift(balance.gameObject(), {0, -40}, 1.5f);
-    Caption(balance, "hired", Align::UpperLeft);
+    Drift(balance.gameObject(), {0, -kPopupDrift}, 1.5f);
+    Caption(balance, "hired", Align::UpperRight);
 
     // The last day below zero: what happens at its end, in words.
     engine::Image& warning = UiFactory::Panel(root, "LastDayWarning", {0.5f, 1}, {0.5f, 1},
@@ -203,10 +241,15 @@ GameUIController& BuildHud(engine::World& world, engine::Camera* camera) {
     hud.barRedSprite = BarSprite("motivation_red", 0);
     hud.barOrangeSprite = BarSprite("motivation_orange", 1);
     hud.barGreenSprite = BarSprite("motivation_green", 2);
-    hud.cvAcceptButton = &UiFactory::Button(cvGo, "Hire", {0, 0}, {0.5f, 0}, {30, 25}, {-15, 115},
-                                            "Hire", 48, kHire);
-    hud.cvRejectButton = &UiFactory::Button(cvGo, "Reject", {0.5f, 0}, {1, 0}, {15, 25}, {-30, 115},
-                                            "Reject", 48, kReject);
+    hud.cvAcceptButton = &UiFactory::Button(cvGo, "Hire", {0, 0}, {0.62f, 0}, {30, 25}, {-15, 115},
+                                            "Hire", 44, kHire);
+    hud.cvAcceptCaptionText = hud.cvAcceptButton->gameObject()
+                                  .transform()
+                                  .Find("Caption")
+                                  ->gameObject()
+                                  .GetComponent<engine::Text>();
+    hud.cvRejectButton = &UiFactory::Button(cvGo, "Reject", {0.62f, 0}, {1, 0}, {15, 25},
+                                            {-30, 115}, "Reject", 44, kReject);
 
     // Bottom left, clear of the CV card: the sound and the pause. The pause
     // menu covers both buttons; the sound card goes over the pause menu.
@@ -232,6 +275,23 @@ GameUIController& BuildHud(engine::World& world, engine::Camera* camera) {
     pauseModal.closeButton = pause.resumeButton;
     pause.panel = &pauseModal.gameObject();
     pause.sound = &sound;
+    // Main menu ends the game: asked first, over the pause card.
+    ModalPanel& leaveModal = ModalPanel::Create(root, "LeaveGame");
+    engine::Image& leaveCard =
+        UiFactory::Panel(leaveModal.gameObject(), "Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {-380, -230},
+                         {380, 230}, kPaper, true);
+    engine::GameObject& leaveGo = leaveCard.gameObject();
+    UiFactory::Label(leaveGo, "Title", {0, 1}, {1, 1}, {30, -120}, {-30, -30}, "Leave this game?",
+                     64, Align::MiddleCenter, kInk);
+    UiFactory::Label(leaveGo, "Hint", {0, 1}, {1, 1}, {40, -250}, {-40, -130},
+                     "The office closes, and its days are not kept as a result.", 36,
+                     Align::MiddleCenter, kInk);
+    pause.leaveButton = &UiFactory::Button(leaveGo, "Leave", {0.5f, 0}, {0.5f, 0}, {-330, 40},
+                                           {-15, 140}, "Leave", 48, kReject);
+    pause.stayButton = &UiFactory::Button(leaveGo, "Stay", {0.5f, 0}, {0.5f, 0}, {15, 40},
+                                          {330, 140}, "Keep playing", 44, kHire);
+    leaveModal.closeButton = pause.stayButton;
+    pause.confirmPanel = &leaveModal.gameObject();
     for (engine::GameObject* card : {sound.panel.get(), sound.creditsPanel.get()}) {
         if (!card) continue;
         card->transform().SetParent(nullptr, false);
@@ -243,26 +303,34 @@ GameUIController& BuildHud(engine::World& world, engine::Camera* camera) {
                                            engine::Color{0, 0, 0, 0.6f}, true);
     hud.gameOverObject = &over.gameObject();
     engine::Image& card = UiFactory::Panel(over.gameObject(), "Card", {0.5f, 0.5f}, {0.5f, 0.5f},
-                                           {-420, -400}, {420, 400}, kPaper, true);
+                                           {-470, -440}, {470, 440}, kPaper, true);
     engine::GameObject& cardGo = card.gameObject();
-    UiFactory::Label(cardGo, "Title", {0, 1}, {1, 1}, {30, -150}, {-30, -40}, "Game over", 96,
+    UiFactory::Label(cardGo, "Title", {0, 1}, {1, 1}, {30, -140}, {-30, -30}, "Game over", 96,
                      Align::MiddleCenter, kInk);
-    hud.GameOverText = &UiFactory::Label(cardGo, "Result", {0, 1}, {1, 1}, {30, -240}, {-30, -150},
+    hud.GameOverText = &UiFactory::Label(cardGo, "Result", {0, 1}, {1, 1}, {30, -220}, {-30, -140},
                                          "", 64, Align::MiddleCenter, kInk);
-    hud.gameOverReasonText = &UiFactory::Label(cardGo, "Reason", {0, 1}, {1, 1}, {30, -300},
-                                               {-30, -240}, "", 32, Align::MiddleCenter, kInk);
+    hud.gameOverReasonText = &UiFactory::Label(cardGo, "Reason", {0, 1}, {1, 1}, {30, -270},
+                                               {-30, -220}, "", 32, Align::MiddleCenter, kInk);
+    // What happened, from the game's own figures, most costly first.
+    hud.gameOverAccountText = &UiFactory::Label(cardGo, "Account", {0, 1}, {1, 1}, {50, -420},
+                                                {-50, -280}, "", 32, Align::UpperCenter, kAccount);
+    hud.gameOverFiguresText = &UiFactory::Label(cardGo, "Figures", {0, 1}, {1, 1}, {30, -480},
+                                                {-30, -430}, "", 30, Align::MiddleCenter, kQuiet);
     engine::Image& record = UiFactory::Panel(cardGo, "NewRecord", {0.5f, 1}, {0.5f, 1},
-                                             {-200, -385}, {200, -315}, kRecord);
+                                             {-200, -560}, {200, -495}, kRecord);
     UiFactory::Label(record.gameObject(), "Text", {0, 0}, {1, 1}, {0, 0}, {0, 0}, "New best!", 48,
                      Align::MiddleCenter, kInk);
     hud.newRecordObject = &record.gameObject();
     hud.gameOverPlayAgainButton =
-        &UiFactory::Button(cardGo, "PlayAgain", {0.5f, 0}, {0.5f, 0}, {-300, 300}, {300, 400},
+        &UiFactory::Button(cardGo, "PlayAgain", {0.5f, 0}, {0.5f, 0}, {-300, 190}, {300, 290},
                            "Play again", 52, kHire);
-    hud.gameOverTweetButton = &UiFactory::Button(cardGo, "Share", {0.5f, 0}, {0.5f, 0}, {-300, 170},
-                                                 {300, 270}, "Share", 52, kAction);
-    hud.gameOverMenuButton = &UiFactory::Button(cardGo, "Menu", {0.5f, 0}, {0.5f, 0}, {-300, 40},
-                                                {300, 140}, "Menu", 52, kInk);
+    hud.gameOverTweetButton = &UiFactory::Button(cardGo, "Share", {0.5f, 0}, {0.5f, 0}, {-300, 70},
+                                                 {-10, 170}, "Share", 48, kAction);
+    hud.gameOverMenuButton = &UiFactory::Button(cardGo, "Menu", {0.5f, 0}, {0.5f, 0}, {10, 70},
+                                                {300, 170}, "Menu", 48, kInk);
+    hud.gameOverShareText = &UiFactory::Label(cardGo, "ShareOutcome", {0, 0}, {1, 0}, {30, 15},
+                                              {-30, 60}, "", 28, Align::MiddleCenter, kQuiet);
+    hud.account = &root.AddComponent<GameAccount>();
 
     // Laid out again for every screen it is shown on; the office is framed
     // in what it leaves.

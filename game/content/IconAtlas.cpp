@@ -100,6 +100,7 @@ constexpr Color kGold{0.98f, 0.78f, 0.2f, 1.0f};
 constexpr Color kGoldDark{0.78f, 0.55f, 0.1f, 1.0f};
 constexpr Color kRed{0.88f, 0.2f, 0.16f, 1.0f};
 constexpr Color kDarkRed{0.45f, 0.06f, 0.05f, 1.0f};
+constexpr Color kFumingRed{0.66f, 0.08f, 0.1f, 1.0f};
 constexpr Color kSky{0.45f, 0.75f, 0.95f, 1.0f};
 constexpr Color kSand{0.96f, 0.85f, 0.55f, 1.0f};
 constexpr Color kLeaf{0.2f, 0.62f, 0.3f, 1.0f};
@@ -155,12 +156,20 @@ std::vector<Layer> layers(IconAtlas::Icon icon) {
                     {ellipse({-0.3f, 0.22f}, {0.1f, 0.16f}), kInk},
                     {ellipse({0.3f, 0.22f}, {0.1f, 0.16f}), kInk},
                     {arc({0, 0.0f}, 0.5f, 0.09f, 200.0f, 340.0f), kInk}};
-        case I::Uneasy:
-            return {{circle({0, 0}, 0.95f), kGoldDark},
-                    {circle({0, 0}, 0.86f), kFace},
-                    {circle({-0.3f, 0.18f}, 0.11f), kInk},
-                    {circle({0.3f, 0.18f}, 0.11f), kInk},
-                    {segment({-0.34f, -0.38f}, {0.34f, -0.38f}, 0.08f), kInk}};
+        case I::Fuming:
+            return {{circle({0, 0}, 0.95f), kDarkRed},
+                    {circle({0, 0}, 0.86f), kFumingRed},
+                    {circle({-0.72f, 0.78f}, 0.16f), kWhite},
+                    {circle({0.72f, 0.78f}, 0.16f), kWhite},
+                    {segment({-0.6f, 0.55f}, {-0.1f, 0.25f}, 0.09f), kInk},
+                    {segment({0.6f, 0.55f}, {0.1f, 0.25f}, 0.09f), kInk},
+                    {circle({-0.3f, 0.05f}, 0.1f), kInk},
+                    {circle({0.3f, 0.05f}, 0.1f), kInk},
+                    {ellipse({0, -0.45f}, {0.32f, 0.2f}), kInk}};
+        case I::Ring:
+            return {{arc({0, 0}, 0.82f, 0.14f, 0.0f, 360.0f), kWhite}};
+        case I::Dot:
+            return {{circle({0, 0}, 0.9f), kWhite}};
         case I::Yes:
             return {{segment({-0.6f, 0.0f}, {-0.18f, -0.45f}, 0.17f), kWhite},
                     {segment({-0.18f, -0.45f}, {0.62f, 0.5f}, 0.17f), kWhite}};

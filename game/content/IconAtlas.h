@@ -28,9 +28,11 @@ public:
         Muted,
         Gear,
         Calendar,
-        Uneasy,  // a face with a flat mouth, between Happy and Angry
+        Fuming,  // past Angry: a darker face shouting, steam rising
+        Ring,    // white, to tint: a countdown drawn as a radial fill
+        Dot,     // a white disc, to tint
     };
-    static constexpr int kIconCount = 13;
+    static constexpr int kIconCount = 15;
     static constexpr int kIconPixels = 96;
     static constexpr const char* kTextureId = "look_icons";
 

@@ -36,19 +36,6 @@ constexpr engine::Color kPlay{0.22f, 0.62f, 0.3f, 1.0f};
 constexpr engine::Color kAction{0.2f, 0.42f, 0.75f, 1.0f};
 constexpr engine::Color kQuiet{0.35f, 0.38f, 0.45f, 1.0f};
 
-constexpr const char* kHowToPlay =
-    "You run a small office. Every few days a CV arrives: press Hire or Reject (or Enter and "
-    "Backspace). Hiring costs money, and the happier the candidate, the more it costs.\n\n"
-    "Employees at their desks work and earn money for you. Now and then one wanders off to "
-    "procrastinate: press To work! in the bubble over them to send them back.\n\n"
-    "Employees also ask for a pay raise or for holidays: answer Yes or No in their bubble. Yes "
-    "makes them happier, No costs happiness. The face beside each one shows their mood; a frown "
-    "means the next No makes them rage. A raging employee smashes their computer, costing money "
-    "every second until you press Fire, or jumps out of a window.\n\n"
-    "The bar under the money shows how close the next office is. Each day ends with the daily "
-    "cost; reach the target and the office grows. Below $ 0 the bar counts the days left: stay "
-    "below zero too many days in a row and the game is over. Escape or Pause stops the clock.";
-
 // Seen from above the far corner, like the game's camera, framing five steps
 // in the band between the title and the buttons (MenuLayout sets the lens).
 constexpr glm::vec3 kCameraAngles{35.0f, 225.0f, 0.0f};
@@ -195,9 +182,10 @@ void BuildMenuScene(engine::World& world, const GameContent& content) {
     UiFactory::Label(panel.gameObject(), "Heading", {0, 1}, {1, 1}, {50, -130}, {-50, -30},
                      "How to play", 80, Align::MiddleCenter, kInk);
     // Read at a comfortable size: where it runs longer than the card, it scrolls.
-    engine::Text& rules = UiFactory::Label(panel.gameObject(), "Text", {0, 0}, {1, 1}, {60, 150},
-                                           {-60, -150}, kHowToPlay, 38, Align::UpperLeft, kInk);
-    rules.SetMinFontSize(32);
+    engine::Text& rules = UiFactory::Label(
+        panel.gameObject(), "Text", {0, 0}, {1, 1}, {60, 140}, {-60, -140},
+        MainMenuUIController::HowToPlayText(content.tuning.EmployeeAI), 34, Align::UpperLeft, kInk);
+    rules.SetMinFontSize(30);
     rules.gameObject().AddComponent<engine::ScrollView>();
     ui.howToPlayCloseButton = &UiFactory::Button(panel.gameObject(), "Close", {0.5f, 0}, {0.5f, 0},
                                                  {-160, 30}, {160, 120}, "Got it", 48, kPlay);

@@ -1,6 +1,8 @@
 #include "game/employees/EmployeeController.h"
 
+#include "game/employees/BubbleLink.h"
 #include "game/employees/MoodMark.h"
+#include "game/employees/PromptCountdown.h"
 
 #include <climits>
 
@@ -55,7 +57,10 @@ void EmployeeController::Init(OfficeDesk& officeDesk, float happiness) {
     if (employeeUIControllerTemplate) {
         engine::GameObject& bubble = world().Instantiate(*employeeUIControllerTemplate, nullptr);
         employeeUIController_ = bubble.GetComponentInChildren<game::EmployeeUIController>(true);
+        // What the bubble shows of this employee beside the rules.
         if (auto* mood = bubble.GetComponentInChildren<game::MoodMark>(true)) mood->employee = this;
+        if (auto* link = bubble.GetComponent<BubbleLink>()) link->employee = this;
+        if (auto* timer = bubble.GetComponent<PromptCountdown>()) timer->employee = this;
     }
 
     auto* nav = gameObject().GetComponent<NavMeshController>();

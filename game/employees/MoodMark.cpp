@@ -1,5 +1,9 @@
 #include "game/employees/MoodMark.h"
 
+#include <cmath>
+
+#include <fmt/format.h>
+
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "game/content/IconAtlas.h"
@@ -7,13 +11,27 @@
 #include "game/employees/EmployeeStateController.h"
 
 namespace game {
+namespace {
 
-MoodMark::Mood MoodMark::MoodFor(float happiness, float refusalCost) {
-    // No happiness left is a rage; count the Nos that would take it there.
-    if (!(refusalCost > 0.0f)) return happiness > 0.0f ? Mood::Content : Mood::Upset;
-    if (happiness - refusalCost <= 0.0f) return Mood::Upset;
-    if (happiness - 2.0f * refusalCost <= 0.0f) return Mood::Uneasy;
+constexpr engine::Color kGain{0.3f, 0.85f, 0.35f, 1.0f};
+constexpr engine::Color kLoss{1.0f, 0.35f, 0.3f, 1.0f};
+// Fuming, the face beats: nothing more may be asked of it.
+constexpr float kPulseSpeed = 9.0f;
+constexpr float kPulseSize = 0.14f;
+
+}  // namespace
+
+MoodMark::Mood MoodMark::MoodFor(float happiness, float refusal) {
+    if (!(refusal > 0.0f)) return happiness > 0.0f ? Mood::Content : Mood::Fuming;
+    const float once = happiness - refusal;
+    if (once <= 0.0f) return Mood::Fuming;
+    if (once - refusal <= 0.0f) return Mood::Frowning;
     return Mood::Content;
+}
+
+std::string MoodMark::ChangeText(float delta) {
+    const long points = std::lround(static_cast<double>(delta) * 100.0);
+    return fmt::format("{0}{1} mood", points > 0 ? "+" : "", points);
 }
 
 void MoodMark::Update() {
@@ -29,19 +47,51 @@ void MoodMark::Update() {
     // Away on holiday there is nobody to mark.
     const bool shown = state && e->holidayEnd == 0;
     image->SetEnabled(shown);
+    if (!state) return;
+    const float happiness = state->Happiness();
+    if (seenOnce_ && happiness != seen_) showChange(happiness - seen_);
+    seen_ = happiness;
+    seenOnce_ = true;
     if (!shown) return;
     using Icon = IconAtlas::Icon;
-    switch (MoodFor(state->Happiness(), state->EmployeeAIStats().requestDeniedHappiness)) {
+    const Mood mood = MoodFor(happiness, state->EmployeeAIStats().requestDeniedHappiness);
+    switch (mood) {
         case Mood::Content:
             image->SetSprite(IconAtlas::Sprite(Icon::Happy));
             break;
-        case Mood::Uneasy:
-            image->SetSprite(IconAtlas::Sprite(Icon::Uneasy));
-            break;
-        case Mood::Upset:
+        case Mood::Frowning:
             image->SetSprite(IconAtlas::Sprite(Icon::Angry));
             break;
+        case Mood::Fuming:
+            image->SetSprite(IconAtlas::Sprite(Icon::Fuming));
+            break;
     }
+    const bool pulse = mood == Mood::Fuming;
+    if (pulse || pulsing_) {
+        const float beat = pulse ? 1.0f + kPulseSize * std::abs(std::sin(static_cast<float>(
+                                                           world().clock().time() * kPulseSpeed)))
+                                 : 1.0f;
+        image->transform().SetLocalScale(glm::vec3(beat, beat, 1.0f));
+        pulsing_ = pulse;
+    }
+}
+
+void MoodMark::showChange(float delta) {
+    engine::Text* label = change.get();
+    if (!label) return;
+    engine::GameObject& go = label->gameObject();
+    const double now = world().clock().time();
+    // Parts of one answer come a frame apart: they show as one change.
+    const bool merge = go.activeSelf() && now - shownAt_ < kMergeSeconds;
+    shown_ = merge ? shown_ + delta : delta;
+    if (!merge) shownAt_ = now;
+    // Rounded to nothing (a clamp at 1 that moved a hair): nothing to say.
+    if (std::lround(static_cast<double>(shown_) * 100.0) == 0) return;
+    label->SetText(ChangeText(shown_));
+    label->SetColor(shown_ > 0.0f ? kGain : kLoss);
+    // Shown again from the start of its pass.
+    if (!merge) go.SetActive(false);
+    go.SetActive(true);
 }
 
 }  // namespace game

@@ -55,6 +55,10 @@ public:
         return windowList;
     }
 
+    // Desks step `step` places: (step - 1) along one new edge and (step - 2)
+    // along the other, none before step 2.
+    [[nodiscard]] static int DesksInStep(int step) { return step >= 2 ? 2 * step - 3 : 0; }
+
     // Starts steps 1 .. initialSize at once; nothing for initialSize <= 0.
     void InitOffice(int initialSize);
     // Starts the next step.

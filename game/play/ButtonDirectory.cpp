@@ -84,6 +84,8 @@ engine::Button* ButtonDirectory::forEachScreenButton(Visit visit) const {
         add("pause-resume", pause->resumeButton.get());
         add("pause-sound", pause->soundButton.get());
         add("pause-menu", pause->menuButton.get());
+        add("pause-leave", pause->leaveButton.get());
+        add("pause-stay", pause->stayButton.get());
     }
     if (const SoundSettings* sound = sound_.get()) {
         add("sound", sound->openButton.get());

@@ -23,7 +23,8 @@ class SoundSettings;
 // "play", "credits", "how-to-play", "how-to-play-close", "cv-accept",
 // "cv-reject", "gameover-play-again", "gameover-menu", "gameover-share",
 // "advert-close", "pause", "pause-resume", "pause-sound", "pause-menu",
-// "sound", "sound-done", "sound-credits", "credits-close", and "employee N
+// "pause-leave", "pause-stay", "sound", "sound-done", "sound-credits",
+// "credits-close", and "employee N
 // force-work|fire|request-accept|request-decline" where N counts hires in the current game from 1.
 class ButtonDirectory {
 public:

@@ -2,19 +2,23 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <string>
 
 #include <fmt/format.h>
 
 #include "engine/core/KeyValueStore.h"
 #include "engine/scene/World.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/GameMetaManager.h"
 #include "game/core/MoneyManager.h"
 #include "game/core/TimeManager.h"
 #include "game/hiring/CVManager.h"
 #include "game/hiring/EmployeeManager.h"
+#include "game/office/OfficeGenerator.h"
 #include "game/office/OfficeManager.h"
 #include "game/ui/Adcontrol.h"
+#include "game/ui/GameAccount.h"
 #include "game/ui/Twitter.h"
 #include "game/ui/tweeners/Tweener.h"
 
@@ -71,9 +75,24 @@ int GameUIController::DaysLeft(int negativeDays, int maxNegativeDays) {
     return static_cast<int>(std::clamp(left, 0LL, static_cast<long long>(INT_MAX)));
 }
 
+GameUIController::BarHalf GameUIController::ProgressBarLabelHalf(int money, int negativeDays) {
+    return negativeDays < 1 && money >= 0 ? BarHalf::Upper : BarHalf::Lower;
+}
+
+std::string GameUIController::HireCaption(int cost) {
+    return fmt::format("Hire for $ {0}", cost);
+}
+
+std::string GameUIController::GrowthDetail(int desks, int dailyCost) {
+    return fmt::format("Bigger office: {0} more {1} · $ {2} a day", desks,
+                       desks == 1 ? "desk" : "desks", dailyCost);
+}
+
 std::string GameUIController::ProgressBarLabel(int money, int expandTarget, int negativeDays,
                                                int maxNegativeDays) {
-    if (negativeDays < 1 && money >= 0) return fmt::format("Next office at $ {0}", expandTarget);
+    if (ProgressBarLabelHalf(money, negativeDays) == BarHalf::Upper) {
+        return fmt::format("Next office at $ {0}", expandTarget);
+    }
     const int left = DaysLeft(negativeDays, maxNegativeDays);
     if (left <= 1) return "Below $ 0: last day!";
     return fmt::format("Below $ 0: {0} days left", left);
@@ -169,11 +188,22 @@ void GameUIController::UpdateProgressBar() {
                                        GameMetaManager::MaxDaysWithNegativeMoney());
     bar->SetFillAmount(fill);
     bar->SetColor(ProgressBarColor(fill));
-    // The words change with the bar, never apart from it.
+    // The words change with the bar, never apart from it, in the half they speak of.
     SetText(moneyProgressBarLabelText,
             ProgressBarLabel(money->CurrentMoney(), office->GetExpandTarget(),
                              GameMetaManager::DaysWithNegativeMoney(),
                              GameMetaManager::MaxDaysWithNegativeMoney()));
+    if (engine::Text* label = moneyProgressBarLabelText.get()) {
+        if (auto* rt = label->gameObject().GetComponent<engine::RectTransform>()) {
+            const bool upper =
+                ProgressBarLabelHalf(money->CurrentMoney(),
+                                     GameMetaManager::DaysWithNegativeMoney()) == BarHalf::Upper;
+            rt->SetAnchors({upper ? 0.5f : 0.0f, 0.0f}, {upper ? 1.0f : 0.5f, 1.0f});
+            // Its wider margin on the side of the $ 0 mark, whichever half it is in.
+            const glm::vec2 at = rt->anchoredPosition();
+            rt->SetAnchoredPosition({upper ? std::abs(at.x) : -std::abs(at.x), at.y});
+        }
+    }
     UpdateExplanations();
 }
 
@@ -243,6 +273,7 @@ void GameUIController::OnNewCVGenerated() {
     if (!cv) return;
     SetText(cvNameText, fmt::format(fmt::runtime(cvText), cv->Name()));
     SetText(cvMoneyText, fmt::format(fmt::runtime(moneyText), cv->MoneyCost()));
+    SetText(cvAcceptCaptionText, HireCaption(cv->MoneyCost()));
     if (engine::Image* bar = cvMotivationBarImage.get()) {
         bar->SetFillAmount(cv->Happiness());
         bar->SetSprite(MotivationSprite(cv->Happiness()));
@@ -254,6 +285,8 @@ void GameUIController::OnExpansion() {
     ResetTweener(expandTweener);
     if (OfficeManager* office = GameMetaManager::Office()) {
         SetText(expandText, fmt::format("-{0} $", office->PreviousExpandCost()));
+        SetText(expandDetailText, GrowthDetail(OfficeGenerator::DesksInStep(office->CurrentSize()),
+                                               office->GetDailyCost()));
     }
     ShowTweenerObject(expandTweener);
     UpdateExplanations();
@@ -264,6 +297,16 @@ void GameUIController::OnLoseGame() {
     SetActive(lastDayWarningObject, false);
     SetText(gameOverReasonText, fmt::format("The money stayed below $ 0 for {0} days in a row.",
                                             GameMetaManager::DaysWithNegativeMoney()));
+    if (const GameAccount* kept = account.get()) {
+        const GameAccount::Figures figures = kept->figures();
+        std::string lines;
+        for (const std::string& line : GameAccount::Explain(figures)) {
+            lines += (lines.empty() ? "" : "\n") + line;
+        }
+        SetText(gameOverAccountText, std::move(lines));
+        SetText(gameOverFiguresText, GameAccount::Summary(figures));
+    }
+    SetText(gameOverShareText, "");
     ShowGameOverText(true);
     ShowCV(false);
     if (Adcontrol* ads = Adcontrol::instance()) ads->ShowInterstitial();
@@ -317,7 +360,10 @@ void GameUIController::OnGameOverPlayAgainButtonClick() {
 
 void GameUIController::OnGameOverTweetButtonClick() {
     GameMetaManager::OnUIButtonClicked.Raise();
-    if (Twitter* share = gameObject().GetComponent<Twitter>()) share->ShareToTW();
+    if (Twitter* share = gameObject().GetComponent<Twitter>()) {
+        share->ShareToTW();
+        SetText(gameOverShareText, share->outcome());
+    }
 }
 
 void GameUIController::OnGameOverMenuButtonClick() {

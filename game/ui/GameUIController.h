@@ -16,6 +16,7 @@
 
 namespace game {
 
+class GameAccount;
 class GameMetaManager;
 
 namespace Utils::UI {
@@ -76,6 +77,16 @@ public:
     // On the game-over card: why the game ended, and a mark for a new record.
     engine::Ref<engine::Text> gameOverReasonText;
     engine::Ref<engine::GameObject> newRecordObject;
+    // What happened in the game and its figures, from the account kept on
+    // the HUD's object, and what Share did.
+    engine::Ref<engine::Text> gameOverAccountText;
+    engine::Ref<engine::Text> gameOverFiguresText;
+    engine::Ref<engine::Text> gameOverShareText;
+    engine::Ref<GameAccount> account;
+    // The caption of the CV card's hire button: what its money is.
+    engine::Ref<engine::Text> cvAcceptCaptionText;
+    // On the growth banner (the expansion popup): what the new office brings.
+    engine::Ref<engine::Text> expandDetailText;
 
     // Key of the most days any game lasted, kept beside the last game's.
     static constexpr const char* kRecordKey = "_record";
@@ -101,6 +112,15 @@ public:
                                                       int maxNegativeDays);
     // Day ends below zero still allowed before the loss, this one included; >= 1 while playing.
     [[nodiscard]] static int DaysLeft(int negativeDays, int maxNegativeDays);
+    // The bar's halves, parted at $ 0: the lower one counts the days left,
+    // the upper one the money towards the next office. Which of them the
+    // words speak of, and so where they stand. Arguments as for ProgressBarFill.
+    enum class BarHalf { Lower, Upper };
+    [[nodiscard]] static BarHalf ProgressBarLabelHalf(int money, int negativeDays);
+    // "Hire for $ 24". cost: any int.
+    [[nodiscard]] static std::string HireCaption(int cost);
+    // "Bigger office: 5 more desks · $ 60 a day". desks >= 0, dailyCost any int.
+    [[nodiscard]] static std::string GrowthDetail(int desks, int dailyCost);
 
 protected:
     void Awake() override;

@@ -1,5 +1,6 @@
 #include "game/ui/MainMenuUIController.h"
 
+#include <cmath>
 #include <string>
 
 #include <fmt/format.h>
@@ -7,10 +8,37 @@
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/UrlOpener.h"
 #include "engine/scene/World.h"
+#include "game/core/EmployeeAIStats.h"
 #include "game/ui/AudioManager.h"
 #include "game/ui/GameUIController.h"
 
 namespace game {
+
+std::string MainMenuUIController::HowToPlayText(const EmployeeAIStats& ai) {
+    auto points = [](float happiness) {
+        return std::lround(static_cast<double>(happiness) * 100.0);
+    };
+    const long refusal = points(ai.requestDeniedHappiness);
+    // A No is refused at the tap and once more when the request's state looks again.
+    const long no = points(ai.requestDeniedHappiness * 2.0f);
+    return fmt::format(
+        "You run a small office. Every few days a CV arrives: press Hire or Reject (or Enter and "
+        "Backspace). Hiring costs money, and the happier the candidate, the more it costs.\n\n"
+        "Employees at their desks earn money for you. Now and then one wanders off to slack: "
+        "every slacking spell costs {0} mood, whether or not you press To work! in the bubble to "
+        "send them back.\n\n"
+        "They also ask for a pay raise or for holidays; the ring on the bubble shows the time "
+        "left to answer. Yes gives {1} mood back (up to 100), No costs {2}, and a request left to "
+        "run out costs {0}. The face beside each tells what they can take: a smile takes a No; a "
+        "red frown means the next No makes them rage; fuming, anything more does. At 0 mood an "
+        "employee rages: it smashes its computer, costing money every second until you press "
+        "Fire, or jumps out of a window.\n\n"
+        "The bar under the money has two halves, parted at $ 0: above it, how close the next "
+        "office is; below zero, the days left. Each day ends with the daily cost; reach the "
+        "target and the office grows. Stay below zero too many days in a row and the game is "
+        "over. Escape or Pause stops the clock.",
+        refusal, points(ai.requestAcceptedHappiness), no);
+}
 
 void MainMenuUIController::Awake() {
     if (engine::Button* b = howToPlayButton.get()) {

@@ -10,6 +10,8 @@
 
 namespace game {
 
+struct EmployeeAIStats;
+
 // The menu's buttons and its best-result line. The buttons raise no game
 // event; they click through the sound player directly.
 class MainMenuUIController : public engine::Component {
@@ -28,6 +30,10 @@ public:
     // On the panel: hides it again.
     engine::Ref<engine::Button> howToPlayCloseButton;
     engine::Ref<engine::Text> BestScore;
+
+    // The rules in a few paragraphs, with what costs mood worked out from
+    // the tuning (the mood shown from 0 to 100).
+    [[nodiscard]] static std::string HowToPlayText(const EmployeeAIStats& ai);
 
     void OnHowToPlayButtonClick();
     void OnPlayButtonClick();

@@ -23,6 +23,7 @@ void PauseMenu::Open() {
 
 void PauseMenu::Close() {
     if (engine::GameObject* p = panel.get()) p->SetActive(false);
+    if (engine::GameObject* ask = confirmPanel.get()) ask->SetActive(false);
     world().clock().SetTimeScale(1.0f);
 }
 
@@ -41,11 +42,24 @@ void PauseMenu::Awake() {
     listen(soundButton, [this] {
         if (SoundSettings* s = sound.get()) s->Show(true);
     });
-    listen(menuButton, [this] {
+    auto leave = [this] {
         Close();
         world().scenes().LoadScene(kMenuSceneIndex);
+    };
+    listen(menuButton, [this, leave] {
+        // Without the question (an unauthored card) it leaves at once.
+        if (engine::GameObject* ask = confirmPanel.get()) {
+            ask->SetActive(true);
+        } else {
+            leave();
+        }
+    });
+    listen(leaveButton, leave);
+    listen(stayButton, [this] {
+        if (engine::GameObject* ask = confirmPanel.get()) ask->SetActive(false);
     });
     if (engine::GameObject* p = panel.get()) p->SetActive(false);
+    if (engine::GameObject* ask = confirmPanel.get()) ask->SetActive(false);
 }
 
 void PauseMenu::Start() {

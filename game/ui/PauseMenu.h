@@ -10,9 +10,10 @@ namespace game {
 class SoundSettings;
 
 // The game's pause: a "Paused" card over the office with resume, the sound
-// settings and the way back to the menu. While it is up, game time holds
-// (frames still run, so the card answers). Opened by its HUD button, by
-// Escape, and when the window goes to the background.
+// settings and the way back to the menu, which asks first, since it ends the
+// game. While it is up, game time holds (frames still run, so the card
+// answers). Opened by its HUD button, by Escape, and when the window goes to
+// the background.
 class PauseMenu : public engine::Component {
 public:
     // Authored (the HUD template sets them).
@@ -22,6 +23,10 @@ public:
     engine::Ref<engine::Button> soundButton;
     engine::Ref<engine::Button> menuButton;
     engine::Ref<SoundSettings> sound;
+    // The question Main menu asks, with its two answers.
+    engine::Ref<engine::GameObject> confirmPanel;
+    engine::Ref<engine::Button> leaveButton;
+    engine::Ref<engine::Button> stayButton;
 
     [[nodiscard]] bool isOpen() const;
     void Open();

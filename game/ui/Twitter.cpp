@@ -30,10 +30,17 @@ std::string Twitter::ShareAddress(int level, int days) const {
 void Twitter::ShareToTW() {
     OfficeManager* office = GameMetaManager::Office();
     TimeManager* time = GameMetaManager::Time();
-    if (!office || !time) return;
-    if (engine::UrlOpener* opener = world().GetService<engine::UrlOpener>()) {
-        opener->Open(ShareAddress(office->CurrentSize(), time->DaysPassed()));
+    engine::UrlOpener* opener = world().GetService<engine::UrlOpener>();
+    if (!office || !time || !opener) {
+        outcome_ = "Sharing is not available here.";
+        return;
     }
+    const bool handed = opener->Open(ShareAddress(office->CurrentSize(), time->DaysPassed()));
+    const std::string_view problem = opener->lastProblem();
+    outcome_ =
+        handed && problem.empty()
+            ? "Opened in your browser"
+            : fmt::format("Not shared: {}.", problem.empty() ? "no browser answered" : problem);
 }
 
 }  // namespace game

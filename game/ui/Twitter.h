@@ -26,11 +26,17 @@ public:
     // Opens the share page through the world's URL opener (never a shell);
     // without a coordinator or an opener nothing happens.
     void ShareToTW();
+    // What the last ShareToTW did, for the player: "Opened in your browser",
+    // or why not. Empty before the first.
+    [[nodiscard]] const std::string& outcome() const { return outcome_; }
 
     // The unescaped post. level: office steps, days: days played; any ints.
     [[nodiscard]] std::string ShareMessage(int level, int days) const;
     // The page to open: base + "/intent/tweet?text=" + the escaped message.
     [[nodiscard]] std::string ShareAddress(int level, int days) const;
+
+private:
+    std::string outcome_;
 };
 
 }  // namespace game

@@ -35,7 +35,7 @@ namespace engine {
 
 namespace {
 
-constexpr int kMousePointer = 0;
+constexpr int kMousePointer = PointerRouter::kMousePointer;
 // Points a text moves for one notch of the mouse wheel.
 constexpr float kWheelNotchPoints = 40.0f;
 

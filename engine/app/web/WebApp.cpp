@@ -27,7 +27,7 @@ namespace engine {
 
 namespace {
 
-constexpr int kMousePointer = 0;
+constexpr int kMousePointer = PointerRouter::kMousePointer;
 // Far off every button: a press released here never turns into a click.
 constexpr double kOffScreen = -1.0e6;
 // A drawing buffer larger than this on either side is drawn scaled down;

@@ -31,13 +31,16 @@ EM_JS(int, web_open_url, (const char* url), {
 bool WebUrlOpener::Open(std::string_view url) {
     if (!Url::IsWebAddress(url)) {
         Log::Warning(fmt::format("not opening {:?}: not an http or https address", url));
+        problem_ = "that is not a web address";
         return false;
     }
     const std::string address(url);
     if (!web_open_url(address.c_str())) {
         Log::Warning(fmt::format("the browser did not open {}", address));
+        problem_ = "the browser blocked the new tab";
         return false;
     }
+    problem_.clear();
     return true;
 }
 

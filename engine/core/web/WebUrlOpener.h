@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "engine/core/UrlOpener.h"
@@ -13,6 +14,10 @@ public:
     // True once the browser has opened the tab; false with a warning when
     // the address is not a web address or the browser blocked the tab.
     bool Open(std::string_view url) override;
+    [[nodiscard]] std::string_view lastProblem() const override { return problem_; }
+
+private:
+    std::string problem_;
 };
 
 }  // namespace engine

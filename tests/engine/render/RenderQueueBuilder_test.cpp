@@ -186,6 +186,58 @@ TEST_F(RenderQueueBuilderTest, ScreenCanvasesDrawInPixelsWithoutACamera) {
     EXPECT_EQ(q.DrawCalls(), 1);
 }
 
+// Two world canvases of one sort order, each with a plain part and a raised
+// one: every plain part is painted before any raised part, the far canvas
+// before the near one within a layer; another sort order keeps its own turn.
+TEST_F(RenderQueueBuilderTest, RaisedLayersArePaintedOverEveryCanvasOfTheirSortOrder) {
+    AddCamera();
+    auto canvas = [this](const char* name, float z, int order) -> engine::GameObject& {
+        auto& go = world_.CreateGameObject(name);
+        go.transform().SetPosition({0.0f, 0.0f, z});
+        go.transform().SetLocalScale(glm::vec3(0.01f));
+        go.AddComponent<engine::RectTransform>().SetSizeDelta({200.0f, 200.0f});
+        auto& c = go.AddComponent<engine::Canvas>();
+        c.SetRenderMode(engine::Canvas::RenderMode::WorldSpace);
+        c.SetSortingOrder(order);
+        return go;
+    };
+    auto part = [this](engine::GameObject& parent, const char* name,
+                       int layer) -> engine::RectTransform& {
+        auto& go = world_.CreateGameObject(name, &parent.transform());
+        auto& rt = go.AddComponent<engine::RectTransform>();
+        rt.SetDrawLayer(layer);
+        go.AddComponent<engine::Image>();
+        return rt;
+    };
+    engine::GameObject& near = canvas("Near", 5.0f, 0);
+    engine::GameObject& far = canvas("Far", 20.0f, 0);
+    engine::GameObject& above = canvas("Above", 30.0f, 1);
+    engine::RectTransform& nearRaised = part(near, "Raised", 1);
+    // A child of a raised part is raised with it unless it says otherwise.
+    auto& nearRaisedChild = world_.CreateGameObject("Child", &nearRaised.transform());
+    const engine::RectTransform& inherited = nearRaisedChild.AddComponent<engine::RectTransform>();
+    nearRaisedChild.AddComponent<engine::Image>();
+    const engine::RectTransform& nearPlain =
+        part(near, "Plain", engine::RectTransform::kInheritLayer);
+    const engine::RectTransform& farRaised = part(far, "Raised", 1);
+    const engine::RectTransform& farPlain = part(far, "Plain", 0);
+    const engine::RectTransform& aboveRaised = part(above, "Raised", 3);
+    const engine::RectTransform& abovePlain = part(above, "Plain", 0);
+
+    queue_.recordUiElements = true;
+    const auto& q = Build();
+    std::vector<const void*> painted;
+    for (const auto& span : q.uiElements) {
+        EXPECT_FALSE(span.screenSpace);
+        EXPECT_EQ(span.count, 6u);
+        painted.push_back(span.element);
+    }
+    const std::vector<const void*> expected{&farPlain,  &nearPlain,  &farRaised,  &nearRaised,
+                                            &inherited, &abovePlain, &aboveRaised};
+    EXPECT_EQ(painted, expected);
+    EXPECT_EQ(q.worldUi.size(), 7u * 6u);
+}
+
 TEST_F(RenderQueueBuilderTest, AFullGlyphAtlasIsStartedAfreshAndTheTextStillDrawn) {
     FixedGlyphSource small(4);
     engine::RenderQueueBuilder builder(small);

@@ -121,7 +121,9 @@ Rect OnScreen(const engine::RectTransform& rt, const Rect& local) {
 // What a player sees of the UI: panels, buttons and texts, in the order
 // they are drawn, each with the chain of elements it sits in.
 struct Item {
-    enum class Kind { Panel, Button, Text } kind;
+    // A cover is any other picture: it crosses nothing, but hides what it
+    // is drawn over.
+    enum class Kind { Panel, Button, Text, Cover } kind;
     const engine::RectTransform* element;
     Rect box;  // screen pixels: the rectangle, or a text's glyphs
     std::string path;
@@ -217,20 +219,23 @@ private:
     void collect(const engine::RectTransform& rt, bool root, const Rect& screen,
                  std::vector<Item>& items) {
         const engine::GameObject& go = rt.gameObject();
-        // What pops up for a moment over an employee, and the mood beside
-        // the head, may cross another bubble; the layout keeps panels apart.
-        if (go.name() == "Popups" || go.name() == "Mood") return;
+        // What pops up for a moment over an employee, the mood beside the
+        // head and the line from a panel down to it lie under every panel
+        // and may cross another bubble; the layout keeps the panels apart.
+        if (go.name() == "Popups" || go.name() == "Mood" || go.name() == "Tail") return;
         const Rect box = rt.screenRect();
         if (!root) {
             if (const auto* image = go.GetComponent<engine::Image>(); image && image->enabled()) {
                 const bool shade = Inside(screen, box);
                 if (shade && image->raycastTarget()) {
                     items.clear();  // all of it is under this shade now
+                } else if (go.GetComponent<engine::Button>()) {
+                    // Counted as the button.
                 } else if (image->raycastTarget() ||
                            rt.parentRect() == rt.canvas()->rectTransform()) {
-                    if (!go.GetComponent<engine::Button>()) {
-                        items.push_back({Item::Kind::Panel, &rt, box, PathOf(go)});
-                    }
+                    items.push_back({Item::Kind::Panel, &rt, box, PathOf(go)});
+                } else if (image->color().a >= 0.9f) {
+                    items.push_back({Item::Kind::Cover, &rt, box, PathOf(go)});
                 }
             }
             if (const auto* b = go.GetComponent<engine::Button>(); b && b->enabled()) {
@@ -263,12 +268,14 @@ bool Within(const Item& inner, const Item& outer) {
     return false;
 }
 
-// Meant to lie on the other: inside it in the tree, or drawn after a panel
-// of its own canvas and wholly on it (a bubble's answers on its request).
+// Meant to lie on the other: inside it in the tree, or one of them a panel
+// of the same canvas wholly covering the other, drawn over it (a bubble's
+// answers on its request; a banner over the bar for a moment).
 bool MeantToCover(const Item& later, const Item& earlier) {
     if (Within(later, earlier) || Within(earlier, later)) return true;
-    return earlier.kind == Item::Kind::Panel &&
-           later.element->canvas() == earlier.element->canvas() && Inside(later.box, earlier.box);
+    if (later.element->canvas() != earlier.element->canvas()) return false;
+    return (earlier.kind == Item::Kind::Panel && Inside(later.box, earlier.box)) ||
+           (later.kind == Item::Kind::Panel && Inside(earlier.box, later.box));
 }
 
 // Everything a player can see of one screen follows the rules.
@@ -315,14 +322,28 @@ void CheckScreen(Scene& scene, const Shape& shape, const std::string& which) {
                 EXPECT_TRUE(Inside(item.box, whole))
                     << item.path << " at " << Describe(item.box) << " is off the screen";
                 break;
+            case Item::Kind::Cover:
+                break;
         }
     }
     EXPECT_GT(buttons, 0) << "nothing to press";
+    // Under a panel drawn over it (the growth banner over the bar), a part
+    // is hidden for the moment and crosses nothing.
+    std::vector<bool> hidden(items.size(), false);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        for (std::size_t j = i + 1; j < items.size() && !hidden[i]; ++j) {
+            hidden[i] = items[j].kind != Item::Kind::Button && items[j].kind != Item::Kind::Text &&
+                        !Within(items[i], items[j]) &&
+                        items[j].element->canvas() == items[i].element->canvas() &&
+                        Inside(items[i].box, items[j].box);
+        }
+    }
     for (std::size_t i = 0; i < items.size(); ++i) {
         for (std::size_t j = i + 1; j < items.size(); ++j) {
             const Item& a = items[i];
             const Item& b = items[j];
-            if (MeantToCover(b, a)) continue;
+            if (a.kind == Item::Kind::Cover || b.kind == Item::Kind::Cover) continue;
+            if (hidden[i] || hidden[j] || MeantToCover(b, a)) continue;
             EXPECT_FALSE(Overlap(a.box, b.box)) << a.path << " " << Describe(a.box) << " overlaps "
                                                 << b.path << " " << Describe(b.box);
         }

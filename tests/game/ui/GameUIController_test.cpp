@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/ScopedLogCapture.h"
+#include "engine/ui/RectTransform.h"
 #include "game/hiring/CVManager.h"
 #include "game/office/OfficeGenerator.h"
 #include "game/office/OfficeManager.h"
@@ -58,27 +59,41 @@ TEST(GameUIControllerBar, FillAndColourFollowMoneyThenNegativeDays) {
     }
 }
 
-TEST(GameUIControllerBar, WordsSayTheTargetOrTheDaysLeft) {
+// The words speak of one half of the bar and stand in it: the money towards
+// the next office above $ 0, the days left below it.
+TEST(GameUIControllerBar, WordsSayTheTargetOrTheDaysLeftInTheirHalf) {
+    using Half = GameUIController::BarHalf;
     struct Case {
         int money, target, negativeDays, maxNegativeDays;
         const char* words;
+        Half half;
     };
     const Case cases[] = {
-        {0, 300, 0, 3, "Next office at $ 300"},
-        {900, 1200, 0, 3, "Next office at $ 1200"},
-        {-5, 300, 0, 3, "Below $ 0: 4 days left"},
-        {-5, 300, 1, 3, "Below $ 0: 3 days left"},
-        {-5, 300, 3, 3, "Below $ 0: last day!"},
+        {0, 300, 0, 3, "Next office at $ 300", Half::Upper},
+        {900, 1200, 0, 3, "Next office at $ 1200", Half::Upper},
+        {-5, 300, 0, 3, "Below $ 0: 4 days left", Half::Lower},
+        {-5, 300, 1, 3, "Below $ 0: 3 days left", Half::Lower},
+        {-5, 300, 3, 3, "Below $ 0: last day!", Half::Lower},
         // Just back above zero, before the count is reset: still the countdown, like the bar.
-        {10, 300, 2, 3, "Below $ 0: 2 days left"},
-        {-5, 300, 1, 0, "Below $ 0: last day!"},
-        {-5, 300, 0, INT_MAX, "Below $ 0: 2147483647 days left"},
+        {10, 300, 2, 3, "Below $ 0: 2 days left", Half::Lower},
+        {-5, 300, 1, 0, "Below $ 0: last day!", Half::Lower},
+        {-5, 300, 0, INT_MAX, "Below $ 0: 2147483647 days left", Half::Lower},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.money << " " << c.negativeDays << "/" << c.maxNegativeDays);
         EXPECT_EQ(GameUIController::ProgressBarLabel(c.money, c.target, c.negativeDays,
                                                      c.maxNegativeDays),
-                  c.words)
-            << c.money << " " << c.negativeDays << "/" << c.maxNegativeDays;
+                  c.words);
+        EXPECT_EQ(GameUIController::ProgressBarLabelHalf(c.money, c.negativeDays), c.half);
+        // The half the words stand in is the one the fill is in.
+        const float fill =
+            GameUIController::ProgressBarFill(c.money, c.target, c.negativeDays, c.maxNegativeDays);
+        if (c.half == Half::Upper) {
+            EXPECT_GE(fill, 0.5f);
+        } else {
+            EXPECT_LE(fill, 0.5f);
+        }
     }
 }
 
@@ -138,6 +153,9 @@ TEST_F(HudPopups, DayCvHireAndExpansionTexts) {
     EXPECT_TRUE(hud.dailyTaxText->gameObject().activeSelf());
     EXPECT_EQ(hud.expandText->text(), "-800 $");
     EXPECT_TRUE(hud.expandTweener->gameObject().activeSelf());
+    // The banner says what the third step brings and what a day costs now.
+    EXPECT_EQ(hud.expandDetailText->text(), "Bigger office: 3 more desks · $ 120 a day");
+    EXPECT_TRUE(hud.expandDetailText->isActiveAndEnabled());
     EXPECT_EQ(hud.moneyLabelText->text(), "$ 4080");
 
     // The CV arrives on the first counted day.
@@ -146,6 +164,7 @@ TEST_F(HudPopups, DayCvHireAndExpansionTexts) {
     EXPECT_TRUE(hud.cvObject->activeSelf());
     EXPECT_EQ(hud.cvNameText->text(), "CV: " + cv.Name());
     EXPECT_EQ(hud.cvMoneyText->text(), "$ 300");
+    EXPECT_EQ(hud.cvAcceptCaptionText->text(), "Hire for $ 300");
     EXPECT_FLOAT_EQ(hud.cvMotivationBarImage->fillAmount(), 0.5f);
     EXPECT_EQ(hud.cvMotivationBarImage->sprite(), hud.barOrangeSprite);
 
@@ -156,6 +175,36 @@ TEST_F(HudPopups, DayCvHireAndExpansionTexts) {
     EXPECT_FALSE(hud.cvObject->activeSelf());
     EXPECT_EQ(GameMetaManager::CVs()->PendingCV(), nullptr);
     EXPECT_EQ(audio->Count("ui_click"), clicks + 1);
+}
+
+// The mark for $ 0 stands where the fill ends with no money and no day below
+// zero; the halves it parts lie each on its side, and the words move to the
+// half they speak of.
+TEST_F(GameFlow, TheBarsMarkForZeroPartsItsHalves) {
+    Press(world().FindObjectOfType<MainMenuUIController>()->playButton.get());
+    StartGame();
+    GameUIController& hud = Hud();
+    const engine::Transform& back = *hud.moneyProgressBarImage->transform().parent();
+    auto box = [&back](const char* path) {
+        return back.Find(path)->gameObject().GetComponent<engine::RectTransform>()->screenRect();
+    };
+    MoneyManager& money = *GameMetaManager::Money();
+    money.AddMoney(-money.CurrentMoney());
+    engine::Image& fill = *hud.moneyProgressBarImage;
+    ASSERT_FLOAT_EQ(fill.fillAmount(), 0.5f);
+    const engine::RectTransform& fillRect = *fill.rectTransform();
+    const engine::Rect shown = fill.FillRect(fillRect.rect());
+    const float zeroEnds = fillRect.LocalToScreenPoint({shown.xMax(), shown.center().y}).x;
+    const engine::Rect mark = box("ZeroMark");
+    EXPECT_NEAR(mark.center().x, zeroEnds, 1.0f);
+    EXPECT_LE(box("DaysHalf").xMax(), mark.center().x + 1.0f);
+    EXPECT_GE(box("OfficeHalf").xMin(), mark.center().x - 1.0f);
+    auto wordsAt = [&] {
+        return hud.moneyProgressBarLabelText->rectTransform()->screenRect().center().x;
+    };
+    EXPECT_GT(wordsAt(), mark.center().x);
+    money.RemoveMoney(1);
+    EXPECT_LT(wordsAt(), mark.center().x);
 }
 
 TEST_F(GameFlow, MoneyBelowZeroShowsTheCountdownOnTheBar) {
@@ -329,6 +378,25 @@ TEST_F(GameFlow, ShareOpensTheIntentPageWithTheResult) {
             "https://twitter.com/intent/tweet?text=I+have+reached+the+level+2+in+12+days.", 0),
         0u);
     EXPECT_EQ(world().scenes().activeSceneIndex(), kGameSceneIndex);
+    EXPECT_EQ(Hud().gameOverShareText->text(), "Opened in your browser");
+}
+
+// An opener that can hand nothing on: the card says so, and why.
+TEST_F(GameFlow, ShareSaysWhyNothingOpened) {
+    class Refusing final : public engine::UrlOpener {
+    public:
+        bool Open(std::string_view) override { return false; }
+        std::string_view lastProblem() const override { return "xdg-open could not be started"; }
+    };
+    Press(world().FindObjectOfType<MainMenuUIController>()->playButton.get());
+    StartGame();
+    LoseAtDay(3);
+    ads->CloseDisplay();
+    Frames(1);
+    EXPECT_EQ(Hud().gameOverShareText->text(), "");
+    world().SetService<engine::UrlOpener>(std::make_unique<Refusing>());
+    Press(Hud().gameOverTweetButton.get());
+    EXPECT_EQ(Hud().gameOverShareText->text(), "Not shared: xdg-open could not be started.");
 }
 
 // Every button outside the HUD clicks once through the sound player, before

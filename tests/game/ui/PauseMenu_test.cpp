@@ -79,8 +79,24 @@ TEST_F(KeysAndPanels, EscapePausesHoldsTheGameAndClosesTheTopPanelFirst) {
     EXPECT_TRUE(Pause().isOpen());
     EXPECT_EQ(world().clock().timeScale(), 0.0f);
 
-    // Back to the menu: its time runs again.
+    // Main menu asks first, over the pause: keeping on, or Escape, leaves the
+    // game as it was, still paused.
     Press(Pause().menuButton.get());
+    EXPECT_TRUE(Pause().confirmPanel->activeSelf());
+    EXPECT_FALSE(router->IsReachable(*Pause().resumeButton));
+    Press(Pause().stayButton.get());
+    EXPECT_FALSE(Pause().confirmPanel->activeSelf());
+    EXPECT_TRUE(Pause().isOpen());
+    Press(Pause().menuButton.get());
+    Key(Key::Escape);
+    EXPECT_FALSE(Pause().confirmPanel->activeSelf());
+    EXPECT_TRUE(Pause().isOpen());
+    EXPECT_EQ(world().scenes().activeSceneIndex(), kGameSceneIndex);
+    EXPECT_EQ(world().clock().timeScale(), 0.0f);
+
+    // Leaving goes back to the menu, whose time runs again.
+    Press(Pause().menuButton.get());
+    Press(Pause().leaveButton.get());
     Frames(1);
     EXPECT_EQ(world().scenes().activeSceneIndex(), kMenuSceneIndex);
     EXPECT_EQ(world().clock().timeScale(), 1.0f);
