@@ -42,6 +42,7 @@ constexpr float kMinAspect = 1.25f;
 // of it at every office size, centred on its own middle, with a smaller
 // margin above and below.
 constexpr float kUprightViewMargin = 0.25f;
+constexpr float kSideViewMargin = 0.35f;
 constexpr float kUprightWidthScale = 1.5f;
 constexpr float kUprightWidthMargin = 0.15f;
 
@@ -220,6 +221,13 @@ void FrameOffice(engine::Camera& camera, const Frame& f, HudLayout::Shape shape,
         camera.SetViewScale(kViewScale, 0.0f);
         camera.SetViewMargin(kUprightViewMargin);
         camera.SetViewWidth(kUprightWidthScale, kUprightWidthMargin);
+        camera.SetViewShift(kOfficeMiddle - HudLayout::kCameraLift);
+    } else if (shape == HudLayout::Shape::Side) {
+        // Framed in the room beside the card, below the bar: the margin
+        // for the bar and the bubbles is not needed, the office fills it.
+        camera.SetViewScale(kViewScale, kMinAspect);
+        camera.SetViewMargin(kSideViewMargin);
+        camera.SetViewWidth(0.0f, 0.0f);
         camera.SetViewShift(kOfficeMiddle - HudLayout::kCameraLift);
     } else {
         camera.SetViewScale(kViewScale, kMinAspect);
