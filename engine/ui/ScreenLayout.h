@@ -33,6 +33,12 @@ public:
         [[nodiscard]] bool portrait() const { return area.height > area.width; }
         // Canvas units that make `points` points on screen.
         [[nodiscard]] float Units(float points) const { return points / pointsPerUnit; }
+        // A rectangle of the canvas as fractions of the screen from its
+        // top-left corner, y down (what a camera's frame is given in).
+        [[nodiscard]] Rect Fractions(const Rect& r) const {
+            return Rect{(r.x - area.x) / area.width, (area.yMax() - r.yMax()) / area.height,
+                        r.width / area.width, r.height / area.height};
+        }
         friend bool operator==(const Frame&, const Frame&) = default;
     };
 

@@ -22,43 +22,26 @@ constexpr float kGap = 20.0f;
 constexpr float kBackdropHalfHeight = 2.9f;
 constexpr float kBackdropHalfWidth = 3.95f;
 
-engine::RectTransform* Part(engine::GameObject& root, const char* path) {
-    engine::Transform* t = root.transform().Find(path);
-    return t ? t->gameObject().GetComponent<engine::RectTransform>() : nullptr;
-}
-
-void Anchor(engine::GameObject& root, const char* path, glm::vec2 anchorMin, glm::vec2 anchorMax,
-            glm::vec2 offsetMin, glm::vec2 offsetMax) {
-    if (engine::RectTransform* rt = Part(root, path)) {
-        UiFactory::Anchor(*rt, anchorMin, anchorMax, offsetMin, offsetMax);
-    }
-}
-
-Rect Fractions(const Frame& f, const Rect& r) {
-    return Rect{(r.x - f.area.x) / f.area.width, (f.area.yMax() - r.yMax()) / f.area.height,
-                r.width / f.area.width, r.height / f.area.height};
-}
-
 }  // namespace
 
 void MenuLayout::Arrange(engine::GameObject& menu, engine::Camera* camera, const Frame& f) {
     const UiFactory::Insets in = UiFactory::InsetsOf(f);
-    Anchor(menu, "SoundButton", {1, 1}, {1, 1}, {-(250 + in.right), -(120 + in.top)},
-           {-(30 + in.right), -(30 + in.top)});
+    UiFactory::Anchor(menu, "SoundButton", {1, 1}, {1, 1}, {-(250 + in.right), -(120 + in.top)},
+                      {-(30 + in.right), -(30 + in.top)});
     // Under the sound button where the title would run into it.
     const float below = f.safe.width < kOneRowWidth ? 115.0f : 0.0f;
-    Anchor(menu, "Title", {0, 1}, {1, 1}, {30 + in.left, -(150 + below + in.top)},
-           {-(30 + in.right), -(25 + below + in.top)});
-    Anchor(menu, "BestScore", {0, 1}, {1, 1}, {30 + in.left, -(215 + below + in.top)},
-           {-(30 + in.right), -(150 + below + in.top)});
+    UiFactory::Anchor(menu, "Title", {0, 1}, {1, 1}, {30 + in.left, -(150 + below + in.top)},
+                      {-(30 + in.right), -(25 + below + in.top)});
+    UiFactory::Anchor(menu, "BestScore", {0, 1}, {1, 1}, {30 + in.left, -(215 + below + in.top)},
+                      {-(30 + in.right), -(150 + below + in.top)});
     const float centre = (in.left - in.right) * 0.5f;
-    Anchor(menu, "Play", {0.5f, 0}, {0.5f, 0}, {centre - 260, 150 + in.bottom},
-           {centre + 260, 250 + in.bottom});
-    Anchor(menu, "HowToPlay", {0.5f, 0}, {0.5f, 0}, {centre - 260, 40 + in.bottom},
-           {centre - 10, 130 + in.bottom});
-    Anchor(menu, "Credits", {0.5f, 0}, {0.5f, 0}, {centre + 10, 40 + in.bottom},
-           {centre + 260, 130 + in.bottom});
-    if (engine::RectTransform* card = Part(menu, "HowToPlayPanel/Card")) {
+    UiFactory::Anchor(menu, "Play", {0.5f, 0}, {0.5f, 0}, {centre - 260, 150 + in.bottom},
+                      {centre + 260, 250 + in.bottom});
+    UiFactory::Anchor(menu, "HowToPlay", {0.5f, 0}, {0.5f, 0}, {centre - 260, 40 + in.bottom},
+                      {centre - 10, 130 + in.bottom});
+    UiFactory::Anchor(menu, "Credits", {0.5f, 0}, {0.5f, 0}, {centre + 10, 40 + in.bottom},
+                      {centre + 260, 130 + in.bottom});
+    if (engine::RectTransform* card = UiFactory::Part(menu, "HowToPlayPanel/Card")) {
         // Most of a wide screen; all of a narrow one but the margins.
         UiFactory::FitCard(*card, f,
                            glm::max(f.area.size() * glm::vec2(0.8f, 0.9f), {1000.0f, 0.0f}));
@@ -70,7 +53,7 @@ void MenuLayout::Arrange(engine::GameObject& menu, engine::Camera* camera, const
     const float top = f.area.yMax() - (215 + below + in.top) - kGap;
     const float bottom = f.safe.y + 250 + kGap;
     const Rect band = Rect::MinMax({f.safe.x, bottom}, {f.safe.xMax(), std::max(top, bottom + 1)});
-    camera->SetFrame(Fractions(f, band));
+    camera->SetFrame(f.Fractions(band));
     camera->SetOrthographicSize(kBackdropHalfHeight);
     camera->SetViewScale(1.0f, 0.0f);
     camera->SetViewMargin(0.0f);
@@ -79,14 +62,14 @@ void MenuLayout::Arrange(engine::GameObject& menu, engine::Camera* camera, const
 
 void MenuLayout::ArrangeAdvert(engine::GameObject& overlay, const Frame& f) {
     const UiFactory::Insets in = UiFactory::InsetsOf(f);
-    Anchor(overlay, "Advert/Marker", {0, 1}, {1, 1}, {40 + in.left, -(110 + in.top)},
-           {-(300 + in.right), -(30 + in.top)});
-    Anchor(overlay, "Advert/Close", {1, 1}, {1, 1}, {-(260 + in.right), -(130 + in.top)},
-           {-(40 + in.right), -(30 + in.top)});
+    UiFactory::Anchor(overlay, "Advert/Marker", {0, 1}, {1, 1}, {40 + in.left, -(110 + in.top)},
+                      {-(300 + in.right), -(30 + in.top)});
+    UiFactory::Anchor(overlay, "Advert/Close", {1, 1}, {1, 1}, {-(260 + in.right), -(130 + in.top)},
+                      {-(40 + in.right), -(30 + in.top)});
     // Below the line and the close button.
     Rect room = f.safe;
     room.height -= 130 + kGap - UiFactory::kMargin;
-    if (engine::RectTransform* card = Part(overlay, "Advert/HouseCard")) {
+    if (engine::RectTransform* card = UiFactory::Part(overlay, "Advert/HouseCard")) {
         UiFactory::FitCard(*card, f, {1120.0f, 600.0f}, room);
     }
 }

@@ -12,6 +12,18 @@ void UiFactory::Anchor(engine::RectTransform& rt, glm::vec2 anchorMin, glm::vec2
     rt.SetAnchoredPosition((offsetMin + offsetMax) * 0.5f);
 }
 
+engine::RectTransform* UiFactory::Part(engine::GameObject& root, const char* path) {
+    engine::Transform* t = root.transform().Find(path);
+    return t ? t->gameObject().GetComponent<engine::RectTransform>() : nullptr;
+}
+
+void UiFactory::Anchor(engine::GameObject& root, const char* path, glm::vec2 anchorMin,
+                       glm::vec2 anchorMax, glm::vec2 offsetMin, glm::vec2 offsetMax) {
+    if (engine::RectTransform* rt = Part(root, path)) {
+        Anchor(*rt, anchorMin, anchorMax, offsetMin, offsetMax);
+    }
+}
+
 UiFactory::Insets UiFactory::InsetsOf(const engine::ScreenLayout::Frame& f) {
     return {f.safe.x - f.area.x, f.safe.y - f.area.y, f.area.xMax() - f.safe.xMax(),
             f.area.yMax() - f.safe.yMax()};

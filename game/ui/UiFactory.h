@@ -57,6 +57,11 @@ public:
     // parent (0..1, y up) and its corners' offsets from them, canvas units.
     static void Anchor(engine::RectTransform& element, glm::vec2 anchorMin, glm::vec2 anchorMax,
                        glm::vec2 offsetMin, glm::vec2 offsetMax);
+    // The element at `path` below `root` ("Card/Close"), or none.
+    [[nodiscard]] static engine::RectTransform* Part(engine::GameObject& root, const char* path);
+    // Anchor() for the element at `path` below `root`; nothing when there is none.
+    static void Anchor(engine::GameObject& root, const char* path, glm::vec2 anchorMin,
+                       glm::vec2 anchorMax, glm::vec2 offsetMin, glm::vec2 offsetMax);
     // Centres a card of a screen canvas in `room` (canvas space, inside the
     // safe area), at its preferred size where that fits and smaller where
     // it does not, keeping kMargin clear all round.

@@ -197,7 +197,7 @@ async function checkButtonsThroughAGame(browser, url, view, safe, name, whole = 
     const [top, right, bottom, left] = safe;
     let looks = 0;
     let largest = 0;
-    let pictured = false;
+    let pictured = -1;  // how busy the game was in the picture taken
     const seen = new Set();
     const end = Date.now() + 8 * STEP_MS;
     for (;;) {
@@ -214,19 +214,20 @@ async function checkButtonsThroughAGame(browser, url, view, safe, name, whole = 
       looks++;
       largest = Math.max(largest, reachable.length);
       for (const [n] of reachable) seen.add(n.replace(/^employee \d+ /, 'employee '));
-      // The game at its busiest so far, with a CV or a request up.
-      const bubbles = reachable.filter(([n]) => n.startsWith('employee ')).length;
-      if (!pictured && bubbles >= 2 && all['cv-accept']?.reachable) {
+      // The game at its busiest so far: bubbles' buttons, and a CV.
+      const busy = reachable.filter(([n]) => n.startsWith('employee ')).length +
+          (all['cv-accept']?.reachable ? 2 : 0);
+      if (busy > pictured && !all['advert-close']?.reachable) {
         await screenshot(page, `${name}.png`);
-        pictured = true;
-        if (!whole) break;
+        pictured = busy;
+        if (!whole && busy >= 4) break;
       }
       if (all['advert-close']?.reachable) break;
       if (Date.now() > end) fail(`${name}: no advert after ${looks} looks`);
       await new Promise((r) => setTimeout(r, 200));
     }
     if (whole) await screenshot(page, `${name}-advert.png`);
-    if (!pictured) await screenshot(page, `${name}.png`);
+
     pass(`${name} ${view.width} x ${view.height}: ${looks} looks ${whole ? 'through a game to its advert' : 'into a game'}, ` +
          `up to ${largest} buttons at once (${[...seen].sort().join(', ')}), ` +
          `each at least ${FINGER_CSS} CSS px and inside the safe area`);
