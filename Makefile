@@ -82,12 +82,14 @@ serve-web: web
 	@echo "serve-web: open http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops)"
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_DIR)
 
-# Plays the built page in headless Chromium (puppeteer-core from npm, at the
-# versions of tests/web/package-lock.json), then checks it as an installed
-# web app; screenshots go to build/web-test.
-test-web: web web-nav-check
+# Plays the built page in Chromium, Firefox and WebKit (puppeteer-core from
+# npm, at the versions of tests/web/package-lock.json, and WebKit's own
+# WebDriver; WEB_ENGINES=firefox plays one), then checks it as an installed
+# web app in Chromium; screenshots go to build/web-test.
+WEB_ENGINES ?= chromium,firefox,webkit
+test-web: web web-dist web-nav-check
 	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
-	node tests/web/browser_test.mjs $(WEB_DIR) --shots build/web-test
+	node tests/web/browser_test.mjs $(WEB_DIR) --shots build/web-test --engines $(WEB_ENGINES)
 	node tests/web/webapp_test.mjs $(WEB_DIR) --shots build/web-test
 
 # How long a first visit waits for the menu on a 1.6 Mbit/s link (gzip as a

@@ -1,5 +1,6 @@
 #include "app/GameFiles.h"
 
+#include <fmt/core.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +8,9 @@
 #include <vector>
 
 #include "engine/core/DataFolder.h"
+#include "engine/core/KeyValueStore.h"
+#include "engine/core/OneLine.h"
+#include "engine/core/PosixFileSystem.h"
 
 namespace {
 
@@ -47,4 +51,56 @@ std::optional<GameFiles> LocateGameFiles(const Options& o) {
     }
     files.dataDir = found.folder.string();
     return files;
+}
+
+std::string OutputClash(const Options& o, const GameFiles& files) {
+    struct Named {
+        std::string what;
+        fs::path path;
+    };
+    const fs::path store =
+        o.storeDir.empty() ? engine::KeyValueStore::DefaultDirectory() : fs::path(o.storeDir);
+    std::vector<Named> kept = {
+        {"the script file", o.script},
+        {"the recording it replays", o.replay},
+        {"the store file", store / engine::KeyValueStore::kFileName},
+        // The window writes it; a headless run must not destroy the last game.
+        {"the window's own last-game.replay", store / "last-game.replay"},
+    };
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(files.dataDir, ec)) {
+        if (entry.is_regular_file(ec)) {
+            kept.push_back({"the data file " + entry.path().filename().string(), entry.path()});
+        }
+    }
+    const Named outputs[] = {
+        {"--trace", o.trace}, {"--record", o.record}, {"--screenshot", o.screenshot}};
+    for (const Named& out : outputs) {
+        if (out.path.empty()) continue;
+        for (const Named& other : outputs) {
+            if (&other != &out && !other.path.empty() &&
+                engine::PosixFileSystem::SameFile(out.path, other.path)) {
+                kept.push_back({"the " + other.what + " file", other.path});
+            }
+        }
+        for (const Named& k : kept) {
+            if (k.path.empty() || !engine::PosixFileSystem::SameFile(out.path, k.path)) continue;
+            return engine::OneLine(
+                fmt::format("{} {} is {}; pick another file", out.what, out.path.string(), k.what));
+        }
+    }
+    // The run rewrites the store (and the window its last game): neither may
+    // be the script, or the script is set aside as a damaged store or replaced.
+    if (!o.script.empty()) {
+        const Named& storeFile = kept[2];
+        const Named& lastGame = kept[3];
+        for (const Named* k : {&storeFile, o.headless ? nullptr : &lastGame}) {
+            if (!k || !engine::PosixFileSystem::SameFile(o.script, k->path)) continue;
+            return engine::OneLine(
+                fmt::format("--script {} is {}, which the run rewrites; pick "
+                            "another file",
+                            o.script, k->what));
+        }
+    }
+    return {};
 }

@@ -6,11 +6,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include <fcntl.h>
 #include <fmt/core.h>
 #include <unistd.h>
 
+#include "app/RunSignals.h"
 #include "app/TraceFile.h"
 
 #include "engine/app/InputRecording.h"
@@ -28,6 +30,7 @@
 #include "game/core/TuningError.h"
 #include "game/play/AutoPlayer.h"
 #include "game/play/GameSetup.h"
+#include "game/play/RecordedPresses.h"
 #include "game/play/RunSummary.h"
 #include "game/play/Script.h"
 #include "game/play/ScriptPlayer.h"
@@ -101,7 +104,8 @@ void PlayRecordedFrame(engine::Runtime& runtime, const engine::InputRecording::F
     }
     runtime.RunFrame(static_cast<double>(frame.microseconds) / 1.0e6);
     if (auto* store = world.GetService<engine::KeyValueStore>()) {
-        for (const auto& [key, value] : frame.stored) store->SetInt(key, value);
+        // Stored by the window already: a replay only takes them.
+        for (const auto& [key, value] : frame.stored) store->Adopt(key, value);
     }
 }
 
@@ -110,6 +114,10 @@ void PlayRecordedFrame(engine::Runtime& runtime, const engine::InputRecording::F
 int RunHeadless(const Options& o) {
     const std::optional<GameFiles> files = LocateGameFiles(o);
     if (!files) return 2;
+    if (const std::string clash = OutputClash(o, *files); !clash.empty()) {
+        std::fprintf(stderr, "deskbound: %s\n", clash.c_str());
+        return 2;
+    }
     game::GameData data;
     std::optional<game::Script> script;
     std::optional<engine::InputRecording> replay;
@@ -117,6 +125,8 @@ int RunHeadless(const Options& o) {
         data = game::LoadGameData(files->dataDir);
         script = LoadScriptOption(o);
         if (!o.replay.empty()) replay = engine::InputRecording::Load(o.replay);
+    } catch (const std::bad_alloc&) {
+        throw;                           // not the file's fault: main says so
     } catch (const std::exception& e) {  // TuningError, ScriptError, a bad recording: one line each
         std::fprintf(stderr, "deskbound: %s\n", e.what());
         return 2;
@@ -137,6 +147,9 @@ int RunHeadless(const Options& o) {
     std::optional<TraceFile> traceFile;
     game::Trace::Sink sink;
     if (!o.trace.empty() && !OpenTrace(disk, o.trace, traceFile, sink)) return 2;
+    // A trace into stdout shares the summary's fate: its loss is told once.
+    const bool traceIsStdout =
+        traceFile && engine::PosixFileSystem::SameFile(o.trace, "/dev/stdout");
 
     engine::Runtime runtime(seed);
     engine::World& world = runtime.world();
@@ -147,8 +160,7 @@ int RunHeadless(const Options& o) {
         ApplyScreen(replay->screen, world.SetService(std::make_unique<engine::Screen>()));
     } else {
         world.clock().SetFixedStep(o.dt);
-        // The tick count starts from the seed, so made-up names differ between seeds.
-        world.clock().SetTickBase(seed * 7919u);
+        world.clock().SetTickBase(SeededTickBase(seed));
     }
 
     game::GameDevices devices;
@@ -180,6 +192,9 @@ int RunHeadless(const Options& o) {
     const Players players = AttachPlayers(world, o, seed, std::move(script), std::move(sink));
     game::TraceRecorder& recorder = *players.recorder;
     audio.SetListener([&recorder](std::string_view name) { recorder.RecordSound(name); });
+    // In the place the window's player had: its presses, told again.
+    game::RecordedPresses* recordedPresses =
+        replay ? &recorder.gameObject().AddComponent<game::RecordedPresses>(recorder) : nullptr;
     game::AutoPlayer* player = players.autoPlayer;
     game::ScriptPlayer* scripted = players.script;
     if (!player && !scripted && !o.seconds && !replay) {
@@ -188,13 +203,18 @@ int RunHeadless(const Options& o) {
                      "frame (add --autoplay, --script or --seconds)\n");
     }
 
+    // From here on a stop signal ends the run after its frame, the trace whole.
+    CatchStopSignals();
     int status = 0;
-    std::size_t nextFrame = 0;
+    std::optional<engine::InputRecording::FrameReader> frames;
+    if (replay) frames.emplace(*replay);
+    engine::InputRecording::Frame frame;
     for (;;) {
-        if (replay) {
+        if (frames) {
             // A recording ends where the game it holds ended.
-            if (nextFrame == replay->frames.size()) break;
-            PlayRecordedFrame(runtime, replay->frames[nextFrame++]);
+            if (!frames->Next(frame)) break;
+            recordedPresses->SetFrame(frame.presses);
+            PlayRecordedFrame(runtime, frame);
         } else {
             runtime.RunFrame();
         }
@@ -205,7 +225,9 @@ int RunHeadless(const Options& o) {
         }
         // A run whose trace is lost has lost its point: stop at once.
         if (traceFile && traceFile->failed()) break;
-        if (o.seconds && world.clock().time() + 1e-9 >= *o.seconds) break;
+        if (StopSignal() != 0) break;
+        // On the run's clock: a paused game still ends at its limit.
+        if (o.seconds && world.clock().runTime() + 1e-9 >= *o.seconds) break;
         if (o.days && recorder.dayEnds() >= *o.days) break;
         if (o.untilGameOver && recorder.losses() > 0) break;
         // A player that has stopped for good ends the run: nothing more will happen.
@@ -217,8 +239,10 @@ int RunHeadless(const Options& o) {
             // A press or a scene load still on its way counts as movement.
             const bool settling =
                 (router && router->pendingEvents() > 0) || world.scenes().pendingLoad().has_value();
+            // A game paused for good does not move either.
             const bool gameRunning = world.scenes().activeSceneIndex() == 1 &&
-                                     recorder.losses() < recorder.gamesStarted();
+                                     recorder.losses() < recorder.gamesStarted() &&
+                                     world.clock().timeScale() > 0.0f;
             if (!settling && (!gameRunning || (!o.days && !o.untilGameOver))) break;
         }
     }
@@ -242,6 +266,19 @@ int RunHeadless(const Options& o) {
         summary["saveFailed"] = store->lastSaveError();
         if (status == 0) status = kExitOutputLost;
     }
-    if (const std::string why = WriteSummaryLine(summary.dump()); !why.empty()) outputLost(why);
+    if (const std::string why = WriteSummaryLine(summary.dump()); !why.empty()) {
+        if (!(traceIsStdout && traceFile->failed())) outputLost(why);
+        if (status == 0) status = kExitOutputLost;
+    }
+    if (const int signal = StopSignal(); signal != 0) {
+        std::string line = fmt::format("stopped by signal {} ({}) after frame {}", signal,
+                                       ::strsignal(signal), world.clock().frameCount());
+        if (traceFile && !traceFile->failed()) {
+            line += fmt::format("; trace {}: all {} records written", traceFile->path().string(),
+                                traceFile->records());
+        }
+        std::fprintf(stderr, "deskbound: %s\n", engine::OneLine(line).c_str());
+        DieOfStopSignal();
+    }
     return status;
 }

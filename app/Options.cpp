@@ -1,9 +1,13 @@
 #include "app/Options.h"
 
+#include "app/HeadlessRun.h"
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
+#include <cstring>
+#include <iostream>
 #include <limits>
 #include <string>
 
@@ -44,6 +48,21 @@ CLI::Validator WholeBetween(Int min, Int max) {
             return {};
         },
         range);
+}
+
+// The status of --help or --version once their text is out: 3, after one
+// line, when stdout could not take it (a full disk, a closed pipe).
+int printed(const char* flag, int status) {
+    if (StandardOutputWasClosed()) {
+        std::fprintf(stderr, "deskbound: %s: stdout is closed; nothing was shown\n", flag);
+        return 3;
+    }
+    std::cout.flush();
+    if (std::cout && std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+    const int error = errno;
+    std::fprintf(stderr, "deskbound: %s: writing to stdout failed (%s)\n", flag,
+                 error != 0 ? std::strerror(error) : "unknown error");
+    return 3;
 }
 
 }  // namespace
@@ -104,7 +123,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         ->option_text("S")
         ->group(headless)
         ->check(FiniteBetween(1e-4, 1.0, "from 0.0001 to 1"));
-    cli.add_option("--seconds", o.seconds, "Stop after S seconds of game time (at most 1e9)")
+    cli.add_option("--seconds", o.seconds,
+                   "Stop after S seconds of the run, paused or not (at most 1e9)")
         ->option_text("S")
         ->group(headless)
         ->check(FiniteBetween(0, 1e9, "from 0 to 1e9"));
@@ -184,21 +204,15 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
             std::sscanf(windowSize.c_str(), "%d%c%d", &o.windowWidth, &x, &o.windowHeight);
         }
     } catch (const CLI::CallForHelp& e) {
-        return cli.exit(e);
+        errno = 0;
+        return printed("--help", cli.exit(e));
     } catch (const CLI::CallForVersion& e) {
-        return cli.exit(e);
+        errno = 0;
+        return printed("--version", cli.exit(e));
     } catch (const CLI::ParseError& e) {
-        std::fprintf(stderr, "deskbound: %s (see --help)\n", e.what());
+        // The message quotes the argument, which may hold a line break.
+        std::fprintf(stderr, "deskbound: %s (see --help)\n", engine::OneLine(e.what()).c_str());
         return 2;
-    }
-    if (!o.script.empty() && !o.trace.empty()) {
-        // Writing the trace would destroy the script it plays.
-        std::error_code ec;
-        if (std::filesystem::equivalent(o.script, o.trace, ec)) {
-            std::fprintf(stderr, "deskbound: --trace %s is the script file; pick another file\n",
-                         engine::OneLine(o.trace).c_str());
-            return 2;
-        }
     }
     if (!o.screenshot.empty() && o.headless) {
         std::fprintf(stderr, "deskbound: --screenshot needs the window; drop --headless\n");

@@ -30,6 +30,12 @@ struct Options {
     bool verbose = false;        // the log's information lines go to stderr too
 };
 
+// The millisecond tick count a seeded game's clock starts from: the names
+// made up from it then follow from the seed alone, and differ between seeds.
+constexpr std::uint64_t SeededTickBase(std::uint64_t seed) {
+    return seed * 7919u;
+}
+
 // Parses argv; on a bad flag prints one line to stderr and returns the exit
 // status (2), on --help prints the help and returns 0. Otherwise empty.
 std::optional<int> ParseOptions(int argc, char** argv, Options& out);

@@ -29,6 +29,9 @@ public:
     bool Close();
 
     [[nodiscard]] bool failed() const { return !error_.empty(); }
+    // Lines handed over to the file so far; after a good Close, all of them.
+    [[nodiscard]] std::uint64_t records() const { return lines_; }
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
     // One line naming the file, the step and the reason; empty while all is well.
     [[nodiscard]] const std::string& error() const { return error_; }
 

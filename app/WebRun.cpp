@@ -23,7 +23,9 @@
 #include "engine/core/Url.h"
 #include "engine/core/web/IdbfsFileSystem.h"
 #include "engine/core/web/WebUrlOpener.h"
+#include "engine/nav/NavSystem.h"
 
+#include "engine/render/RenderQuality.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Button.h"
@@ -43,6 +45,8 @@ namespace {
 // Where the page puts things: the packed data, and the IndexedDB mount.
 constexpr const char* kDataDir = "/data";
 constexpr const char* kStoreDir = "/store";
+// One tile a frame: a browser bakes a tile slower than the desktop does.
+constexpr int kFixedStepNavTilesPerFrame = 1;
 
 // The page's one game: it outlives main, which returns once the browser
 // runs the frames. Members go in reverse order, the file system last.
@@ -177,7 +181,8 @@ int RunWeb(const Options& o, bool fixedStep) {
         data.settings.appStoreLink = folder;
         data.settings.creditsAddress = folder + "credits.html";
     }
-    // A new game each visit, unless the address asks for a seed.
+    // A new game each visit, unless the address asks for a seed: then the
+    // same game as the headless run's with that seed, in every browser.
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     const auto nowMs = static_cast<std::uint64_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
@@ -185,7 +190,7 @@ int RunWeb(const Options& o, bool fixedStep) {
     theGame = std::make_unique<WebGame>();
     WebGame& g = *theGame;
     g.runtime = std::make_unique<engine::Runtime>(seed);
-    g.runtime->world().clock().SetTickBase(nowMs);
+    g.runtime->world().clock().SetTickBase(o.seed ? SeededTickBase(seed) : nowMs);
 
     std::string why;
     game::GameDevices devices;
@@ -197,6 +202,12 @@ int RunWeb(const Options& o, bool fixedStep) {
         o.storeDir.empty() ? std::filesystem::path(kStoreDir) : std::filesystem::path(o.storeDir),
         *g.files);
     game::InstallGame(*g.runtime, data, std::move(devices), /*headless=*/false);
+    // With a fixed step a frame's work is fixed too: new paths arrive after
+    // as many frames in every browser, however fast it bakes.
+    if (fixedStep) {
+        if (auto* nav = g.runtime->world().GetService<engine::NavSystem>())
+            nav->SetFramePacedRebuilds(kFixedStepNavTilesPerFrame);
+    }
     // Always attached: the recorder counts games and days for the page's
     // state query; a player only when the address asks for one.
     Players players = AttachPlayers(g.runtime->world(), o, seed, std::nullopt, nullptr);
@@ -204,6 +215,8 @@ int RunWeb(const Options& o, bool fixedStep) {
 
     engine::WebApp::Options web;
     if (fixedStep) web.fixedStep = o.dt;
+    // "auto" (or none) leaves the choice to the frame times.
+    web.quality = engine::RenderQuality::LevelNamed(o.quality);
     why.clear();
     g.app = engine::WebApp::Open(*g.runtime, web, &why);
     if (!g.app) {
@@ -220,7 +233,8 @@ int RunWeb(const Options& o, bool fixedStep) {
 extern "C" {
 
 // The summary the headless run prints, of the game now, with where each
-// employee stands on the floor ("employees": [[x, z], ...] in metres).
+// employee stands on the floor ("employees": [[x, z], ...] in metres) and
+// the render quality level drawn at ("quality", 0..3).
 EMSCRIPTEN_KEEPALIVE const char* deskbound_state() {
     if (!theGame || !theGame->recorder) return "null";
     nlohmann::ordered_json state =
@@ -239,6 +253,7 @@ EMSCRIPTEN_KEEPALIVE const char* deskbound_state() {
         }
     }
     state["employees"] = std::move(employees);
+    if (theGame->app) state["quality"] = theGame->app->qualityLevel();
     theGame->answer = state.dump();
     return theGame->answer.c_str();
 }

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <new>
 #include <sstream>
 
 #include "app/HeadlessRun.h"
@@ -45,11 +46,17 @@ std::vector<std::string> storeLines(const engine::KeyValueStore& store) {
 int RunWindowed(const Options& o, engine::StartTimes& startTimes) {
     const std::optional<GameFiles> files = LocateGameFiles(o);
     if (!files) return 2;
+    if (const std::string clash = OutputClash(o, *files); !clash.empty()) {
+        std::fprintf(stderr, "deskbound: %s\n", clash.c_str());
+        return 2;
+    }
     game::GameData data;
     std::optional<game::Script> script;
     try {
         data = game::LoadGameData(files->dataDir);
         script = LoadScriptOption(o);
+    } catch (const std::bad_alloc&) {
+        throw;  // not the file's fault: main says so
     } catch (const std::exception& e) {
         std::fprintf(stderr, "deskbound: %s\n", e.what());
         return 2;
@@ -96,8 +103,15 @@ int RunWindowed(const Options& o, engine::StartTimes& startTimes) {
         startTimes.Mark("first frame");
         if (report) std::fprintf(stderr, "deskbound: %s\n", startTimes.Report().c_str());
     };
+    // The player's own file is replaced with a link in its place; one named
+    // here is written where its links lead, as any output is.
     std::vector<std::filesystem::path> recordings{storeDir / kLastGameFile};
-    if (!o.record.empty()) recordings.emplace_back(o.record);
+    if (!o.record.empty()) {
+        std::error_code ec;
+        const std::filesystem::path target =
+            std::filesystem::weakly_canonical(std::filesystem::absolute(o.record, ec), ec);
+        recordings.push_back(ec ? std::filesystem::path(o.record) : target);
+    }
     std::optional<engine::InputRecorder> recording;
     // The sound and the game come once the window is there: without a
     // display the run says so in one line, before the sound libraries speak.
@@ -134,12 +148,25 @@ int RunWindowed(const Options& o, engine::StartTimes& startTimes) {
         audio.SetListener([&recorder](std::string_view name) { recorder.RecordSound(name); });
         recording.emplace(world, std::move(start), std::move(recordings),
                           std::vector<std::string>{engine::WindowedApp::kQualityKey});
+        // A replay has the player's clicks, not its names for them: keep those.
+        recorder.SetPressListener(
+            [&recording](std::string_view button) { recording->NotePress(button); });
         startTimes.Mark("game");
     });
+    // Ran, but output was lost: a recording, the trace or the store.
+    const auto outputLost = [&status](const std::string& line) {
+        std::fprintf(stderr, "deskbound: %s\n", line.c_str());
+        if (status == 0) status = kExitOutputLost;
+    };
     // Finished before the trace closes: its last frame and end line.
-    recording.reset();
-    if (traceFile && !traceFile->Close()) {
-        std::fprintf(stderr, "deskbound: %s\n", traceFile->error().c_str());
+    if (recording) {
+        recording->Finish();
+        for (const std::string& line : recording->errors()) outputLost(line);
+        recording.reset();
+    }
+    if (traceFile && !traceFile->Close()) outputLost(traceFile->error());
+    // The store has warned already; the status says it too.
+    if (const auto* store = world.GetService<engine::KeyValueStore>(); store && !store->saved()) {
         if (status == 0) status = kExitOutputLost;
     }
     return status;

@@ -1,7 +1,14 @@
 #include <cstdio>
+#include <new>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+#include <sys/resource.h>
 
 #include "app/HeadlessRun.h"
 #include "app/Options.h"
+#include "app/RunSignals.h"
 #include "engine/core/Log.h"
 
 #if DESKBOUND_HAS_WINDOW
@@ -14,12 +21,29 @@
 #include "app/WebRun.h"
 #endif
 
-int main(int argc, char** argv) {
+namespace {
+
+// One line for a run that ran out of memory, naming the limit it met.
+int OutOfMemory() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        std::fprintf(stderr,
+                     "deskbound: out of memory: the address space is limited to %llu MiB "
+                     "(ulimit -v)\n",
+                     static_cast<unsigned long long>(limit.rlim_cur >> 20));
+    } else {
+        std::fprintf(stderr, "deskbound: out of memory\n");
+    }
+    return 3;
+}
+
+int Run(int argc, char** argv) {
 #if DESKBOUND_HAS_WINDOW && !DESKBOUND_WEB
     // First of all, so that the start-up report measures everything after.
     engine::StartTimes startTimes;
 #endif
     GuardStandardStreams();
+    IgnoreWriteSignals();
 #if DESKBOUND_WEB
     // A bad address value is told in the page's words, not the command line's.
     if (const std::optional<int> exit = CheckWebAddress(argc, argv)) return *exit;
@@ -41,4 +65,21 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "deskbound: built without a window; run with --headless\n");
     return 2;
 #endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // Every navigation rebuild runs on a thread of its own, and glibc gives
+    // threads arenas of their own, 64 MiB of address space each, up to eight
+    // a core: near a gigabyte reserved for 20 MB used, more than a modest
+    // `ulimit -v` allows. One arena for the main thread and one for a worker.
+    ::mallopt(M_ARENA_MAX, 2);
+#endif
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory();
+    }
 }

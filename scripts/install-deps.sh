@@ -42,6 +42,10 @@ if [[ "${1:-}" == "--web" ]]; then
     packages=(emscripten nodejs chromium python3 python3-fonttools esbuild)
     # npm comes with some nodejs builds; Debian's own is a package of its own.
     command -v npm >/dev/null || packages+=(npm)
+    # The other two engines the test plays the page in, each under Xvfb with
+    # Mesa's GL: Firefox, and WebKit (WebKitGTK's MiniBrowser through its
+    # WebDriver); Firefox starts Web Audio only with a sound server to play to.
+    packages+=(firefox-esr webkit2gtk-driver xvfb libgl1-mesa-dri pulseaudio)
 fi
 
 missing=()

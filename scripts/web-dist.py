@@ -28,6 +28,11 @@ def main():
             info.compress_type = zipfile.ZIP_DEFLATED
             info.external_attr = 0o644 << 16
             z.writestr(info, path.read_bytes())
+    with zipfile.ZipFile(partial) as z:
+        names = set(z.namelist())
+        if z.testzip() is not None or not {'index.html', 'sw.js', '_headers'} <= names:
+            print(f'web-dist: {partial} came out wrong', file=sys.stderr)
+            sys.exit(1)
     partial.replace(out)
     print(f'web-dist: {out} ({len(files)} files, {out.stat().st_size} bytes)')
 

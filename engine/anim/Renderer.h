@@ -31,6 +31,13 @@ public:
     [[nodiscard]] bool castShadows() const { return castShadows_; }
     void SetCastShadows(bool cast) { castShadows_ = cast; }
 
+    // Placed once and left where it is (a wall, a desk): its shadow is kept
+    // from frame to frame and drawn again only when a static renderer comes,
+    // goes, moves or changes. One that moves anyway is still drawn right,
+    // only at the cost of drawing every static shadow again.
+    [[nodiscard]] bool isStatic() const { return static_; }
+    void SetStatic(bool still) { static_ = still; }
+
     // Local units, before the object's transform.
     [[nodiscard]] const Bounds& localBounds() const { return localBounds_; }
     void SetLocalBounds(const Bounds& b) { localBounds_ = b; }
@@ -45,6 +52,7 @@ private:
     int customMeshId_ = -1;
     Color color_ = Color::white;
     bool castShadows_ = true;
+    bool static_ = false;
     Bounds localBounds_{glm::vec3(0.0f), glm::vec3(1.0f)};
 };
 

@@ -8,15 +8,20 @@ namespace engine {
 // room to spare); afterwards it steps down when frames stay slow for a few
 // seconds, and never up, so the look does not flicker between levels.
 // Times are seconds of work a frame: the time between frames without the
-// pacing sleep.
+// pacing sleep. Where the processor time a frame takes is known too (all
+// threads: a software renderer draws on several), a level must also keep
+// within a number of cores at the display's rate, so that a game on a
+// machine without a GPU leaves the rest of it to everything else.
 class AutoQuality {
 public:
     // level: where to start, lowest..highest; budgetSeconds: a frame's time
-    // at the display's rate (> 0).
-    AutoQuality(int level, int lowest, int highest, double budgetSeconds);
+    // at the display's rate (> 0); maxCores: the processor a level may use at
+    // that rate, in cores (<= 0: no limit).
+    AutoQuality(int level, int lowest, int highest, double budgetSeconds, double maxCores = 0.0);
 
-    // One frame's work time. Returns true when the level changed.
-    bool OnFrame(double workSeconds);
+    // One frame's work time, and its processor time (all threads; < 0 where
+    // it is not known). Returns true when the level changed.
+    bool OnFrame(double workSeconds, double cpuSeconds = -1.0);
     // Drops what was gathered (after a pause: those frames say nothing).
     void Restart();
 
@@ -46,18 +51,21 @@ public:
 
 private:
     void change(int level);
-    [[nodiscard]] double median();
+    [[nodiscard]] static double median(double* samples, int count);
 
     int level_;
     int lowest_;
     int highest_;
     double budget_;
+    double cpuBudget_;  // processor seconds a frame; <= 0: no limit
     int warmup_ = kWarmupFrames;
     bool settled_ = false;
     bool wentDown_ = false;
     bool wentUp_ = false;
     double samples_[kWatchFrames] = {};
+    double cpuSamples_[kWatchFrames] = {};
     int count_ = 0;
+    int cpuCount_ = 0;       // frames of count_ whose processor time is known
     double gathered_ = 0.0;  // seconds of the frames in samples_
 };
 

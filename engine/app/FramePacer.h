@@ -4,9 +4,12 @@ namespace engine {
 
 // Keeps the windowed loop at the display's rate. Where the buffer swap waits
 // for the display (vsync), the swap paces the loop and nothing more is done;
-// where it returns at once (no vsync, a virtual or software display) the loop
-// sleeps until the next frame is due, so that a still menu does not spin the
-// processor. Times are seconds on one steady clock.
+// where it does not (no vsync, a virtual or software display) the loop sleeps
+// until the next frame is due, so that a still menu does not spin the
+// processor. A swap that waits for the display takes long and spaces frames a
+// whole period apart; a software renderer's swap also takes long (it
+// finishes the frame's drawing) but lets frames come closer. Times are
+// seconds on one steady clock.
 class FramePacer {
 public:
     // periodSeconds: the display's frame time, clamped to 1/480..1/15.
@@ -29,7 +32,9 @@ public:
 private:
     double period_;
     double floor_ = 0.0;
-    double next_ = 0.0;  // when the next frame is due
+    double next_ = 0.0;       // when the next frame is due
+    double lastShown_ = 0.0;  // when the last frame was shown
+    double lastSleep_ = 0.0;  // the sleep asked for after it
     bool started_ = false;
     bool swapPaces_ = false;
 };

@@ -8,6 +8,7 @@
 
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/Log.h"
+#include "engine/core/OneLine.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/World.h"
 #include "engine/ui/KeyRouter.h"
@@ -56,6 +57,12 @@ InputRecorder::InputRecorder(World& world, InputRecording start,
 }
 
 InputRecorder::~InputRecorder() {
+    Finish();
+}
+
+void InputRecorder::Finish() {
+    if (finished_) return;
+    finished_ = true;
     lifetime_->alive = false;
     if (auto* store = world_->GetService<KeyValueStore>(); store && storeHandler_ != HandlerId{}) {
         store->OnValueSet.Remove(storeHandler_);
@@ -65,27 +72,45 @@ InputRecorder::~InputRecorder() {
     if (auto* keys = world_->GetService<KeyRouter>()) keys->SetDeliveryObserver({});
     writePendingFrame();
     if (framesWritten_ > 0 && !full_) write("end\n");
+    flush();
     for (auto& out : outputs_) {
-        out->stream.flush();
-        if (!out->stream) {
-            Log::Warning(fmt::format("recording {}: cannot finish writing it", out->path.string()));
-        }
+        if (const std::error_code ec = out->file->Close()) lose(*out, "closing it", ec);
     }
+    outputs_.clear();
+}
+
+void InputRecorder::NotePress(std::string_view name) {
+    if (pending_ && room()) pending_->presses.emplace_back(name);
+}
+
+void InputRecorder::lose(Output& out, std::string_view step, const std::error_code& ec) {
+    const std::string why = ec == std::errc::invalid_argument ? "not a regular file" : ec.message();
+    errors_.push_back(
+        OneLine(fmt::format("recording {}: {} failed ({}); this game is not "
+                            "recorded there",
+                            out.path.string(), step, why)));
 }
 
 void InputRecorder::open() {
     for (std::filesystem::path& path : files_) {
         auto out = std::make_unique<Output>();
         out->path = std::move(path);
-        std::error_code ec;
-        if (out->path.has_parent_path()) {
-            std::filesystem::create_directories(out->path.parent_path(), ec);
+        if (out->path.has_parent_path()) (void)disk_.CreateDirectories(out->path.parent_path());
+        std::filesystem::path temp;
+        std::error_code ec = std::make_error_code(std::errc::file_exists);
+        for (int attempt = 0; attempt < 16 && ec == std::errc::file_exists; ++attempt) {
+            temp = FileSystem::TemporaryName(out->path);
+            ec = disk_.CreateNew(temp, out->file);
         }
-        out->stream.open(out->path, std::ios::binary | std::ios::trunc);
-        if (!out->stream) {
-            Log::Warning(
-                fmt::format("recording {}: cannot write it; this game is not recorded there",
-                            out->path.string()));
+        if (ec) {
+            lose(*out, "creating it", ec);
+            continue;
+        }
+        // In place at once, so a crash leaves the game up to then under its name.
+        if ((ec = disk_.Rename(temp, out->path))) {
+            out->file.reset();
+            (void)disk_.Remove(temp);
+            lose(*out, "creating it", ec);
             continue;
         }
         outputs_.push_back(std::move(out));
@@ -132,8 +157,21 @@ void InputRecorder::writePendingFrame() {
     write(InputRecording::FrameLines(*pending_));
     pending_.reset();
     ++framesWritten_;
-    if (framesWritten_ % kFlushEvery == 0) {
-        for (auto& out : outputs_) out->stream.flush();
+    if (framesWritten_ % kFlushEvery == 0) flush();
+}
+
+void InputRecorder::flush() {
+    for (auto it = outputs_.begin(); it != outputs_.end();) {
+        Output& out = **it;
+        const std::error_code ec =
+            out.buffer.empty() ? std::error_code() : out.file->Write(out.buffer);
+        out.buffer.clear();
+        if (ec) {
+            lose(out, "writing", ec);
+            it = outputs_.erase(it);
+            continue;
+        }
+        ++it;
     }
 }
 
@@ -150,13 +188,8 @@ void InputRecorder::write(std::string_view text) {
             full_ = true;
             return;
         }
-        out.stream.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.buffer.append(text);
         out.bytes += text.size();
-        if (!out.stream) {
-            Log::Warning(fmt::format("recording {}: cannot write it; stopped", out.path.string()));
-            it = outputs_.erase(it);
-            continue;
-        }
         ++it;
     }
 }

@@ -4,11 +4,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <system_error>
 
 #include <fmt/format.h>
+
+#include "engine/core/OneLine.h"
+#include "engine/core/PosixFileSystem.h"
 
 namespace engine {
 
@@ -171,6 +173,96 @@ std::string screenWords(const InputRecording::ScreenShape& s) {
     return out;
 }
 
+constexpr std::size_t kMaxPressName = 64;
+
+// A press's button name in one word: a space reads "%20", '%' "%25".
+std::string escapePress(std::string_view name) {
+    std::string out;
+    for (const char c : name) {
+        if (c == ' ') {
+            out += "%20";
+        } else if (c == '%') {
+            out += "%25";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool parsePress(std::string_view token, std::string& name) {
+    name.clear();
+    for (std::size_t i = 0; i < token.size(); ++i) {
+        if (token.substr(i, 3) == "%20") {
+            name += ' ';
+            i += 2;
+        } else if (token.substr(i, 3) == "%25") {
+            name += '%';
+            i += 2;
+        } else if (token[i] > ' ' && token[i] <= '~' && token[i] != '%') {
+            name += token[i];
+        } else {
+            return false;
+        }
+    }
+    return !name.empty() && name.size() <= kMaxPressName;
+}
+
+// The words of one frame line after its time into `f`; the problem, or
+// empty when the line is good.
+std::string parseFrameWords(const std::vector<std::string_view>& w, InputRecording::Frame& f) {
+    if (!parseInt(w[0], f.microseconds) || f.microseconds > InputRecording::kMaxFrameMicroseconds) {
+        return "a frame starts with its time, 0..10000000 microseconds";
+    }
+    for (std::size_t i = 1; i < w.size(); ++i) {
+        if (w[i] == "p" && i == 1) {
+            f.paused = true;
+            continue;
+        }
+        if (f.events.size() + f.keys.size() + f.stored.size() + f.presses.size() >=
+            InputRecording::kMaxEventsPerFrame) {
+            return "too many events in a frame";
+        }
+        if (w[i].starts_with("v")) {
+            const std::string_view token = w[i].substr(1);
+            const std::size_t eq = token.find('=');
+            int value = 0;
+            if (eq == std::string_view::npos || !InputRecording::IsPlainKey(token.substr(0, eq)) ||
+                !parseInt(token.substr(eq + 1), value)) {
+                return fmt::format("\"{}\" is not a stored value (v<key>=<int>)",
+                                   w[i].substr(0, 40));
+            }
+            f.stored.emplace_back(std::string(token.substr(0, eq)), value);
+            continue;
+        }
+        if (w[i].starts_with("k")) {
+            KeyRouter::Key key{};
+            if (!parseKey(w[i].substr(1), key)) {
+                return fmt::format("\"{}\" is not a key the game answers to", w[i].substr(0, 40));
+            }
+            f.keys.push_back(key);
+            continue;
+        }
+        if (w[i].starts_with("b")) {
+            std::string name;
+            if (!parsePress(w[i].substr(1), name)) {
+                return fmt::format("\"{}\" is not a press (b<button>, 1..64 characters)",
+                                   w[i].substr(0, 40));
+            }
+            f.presses.push_back(std::move(name));
+            continue;
+        }
+        InputRecording::Event e;
+        if (!parseEvent(w[i], e)) {
+            return fmt::format(
+                "\"{}\" is not a pointer event (d, m or u<id>:<x>,<y>; w<id>:<x>,<y>,<pixels>)",
+                w[i].substr(0, 40));
+        }
+        f.events.push_back(e);
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string InputRecording::Header() const {
@@ -195,6 +287,7 @@ std::string InputRecording::FrameLines(const Frame& f) {
         if (e.kind == PointerRouter::Kind::Wheel) out += fmt::format(",{}", e.amount);
     }
     for (KeyRouter::Key key : f.keys) out += fmt::format(" k{}", keyName(key));
+    for (const std::string& name : f.presses) out += " b" + escapePress(name);
     for (const auto& [key, value] : f.stored) out += fmt::format(" v{}={}", key, value);
     out += '\n';
     return out;
@@ -202,30 +295,68 @@ std::string InputRecording::FrameLines(const Frame& f) {
 
 std::string InputRecording::Serialize() const {
     std::string out = Header();
-    for (const Frame& f : frames) out += FrameLines(f);
+    out += frameText_;
     if (complete) out += "end\n";
     return out;
 }
 
+void InputRecording::AddFrame(const Frame& frame) {
+    frameText_ += FrameLines(frame);
+    ++frameCount_;
+}
+
+std::vector<InputRecording::Frame> InputRecording::Frames() const {
+    std::vector<Frame> all;
+    FrameReader reader(*this);
+    for (Frame f; reader.Next(f);) all.push_back(std::move(f));
+    return all;
+}
+
+bool InputRecording::FrameReader::Next(Frame& frame) {
+    frame = Frame{};
+    // The text was checked whole when it was read: every line is good.
+    while (at_ < text_.size()) {
+        std::size_t newline = text_.find('\n', at_);
+        if (newline == std::string_view::npos) newline = text_.size();
+        const std::vector<std::string_view> w = words(text_.substr(at_, newline - at_));
+        at_ = newline + 1;
+        if (w[0] == "s") {
+            (void)parseScreen(w, 1, frame.screen);
+            continue;
+        }
+        (void)parseFrameWords(w, frame);
+        return true;
+    }
+    return false;
+}
+
 InputRecording InputRecording::Parse(std::string_view text, const std::string& name) {
+    return parse(std::string(text), name);
+}
+
+InputRecording InputRecording::parse(std::string text, const std::string& shownName) {
     InputRecording r;
     int lineNumber = 0;
+    // Names may come from anywhere: keep the error on one line.
+    const std::string name = OneLine(shownName);
     auto fail = [&](const std::string& problem) {
         throw Error(fmt::format("{}:{}: {}", name, lineNumber, problem));
     };
+    std::size_t framesStart = 0;
+    std::size_t framesEnd = 0;
+    const std::string_view all = text;
     enum class Part { Magic, Header, Frames, Done } part = Part::Magic;
     bool haveSeed = false, haveTicks = false, haveScreen = false;
-    ScreenShape pendingScreen;
     std::size_t at = 0;
     while (at < text.size()) {
         ++lineNumber;
-        const std::size_t newline = text.find('\n', at);
+        const std::size_t newline = all.find('\n', at);
         if (newline == std::string_view::npos) {
             // A last line without its end was being written when the game stopped.
             if (part == Part::Frames) break;
             fail("the line has no end");
         }
-        const std::string_view line = text.substr(at, newline - at);
+        const std::string_view line = all.substr(at, newline - at);
         at = newline + 1;
         if (line.size() > kMaxLineBytes) fail("the line is too long");
         const std::vector<std::string_view> w = words(line);
@@ -247,6 +378,7 @@ InputRecording InputRecording::Parse(std::string_view text, const std::string& n
                         fail("the header lacks its seed, ticks or screen");
                     }
                     part = Part::Frames;
+                    framesStart = framesEnd = at;
                 } else if (w.size() == 2 && w[0] == "version") {
                     r.version = std::string(w[1]);
                 } else if (w.size() == 2 && w[0] == "seed") {
@@ -283,7 +415,8 @@ InputRecording InputRecording::Parse(std::string_view text, const std::string& n
                     break;
                 }
                 if (w[0] == "s") {
-                    if (!parseScreen(w, 1, pendingScreen)) {
+                    ScreenShape shape;
+                    if (!parseScreen(w, 1, shape)) {
                         fail(
                             "a screen line is \"s WIDTH HEIGHT\", 1..16384 pixels, then "
                             "perhaps its pixel ratio and safe insets");
@@ -291,47 +424,13 @@ InputRecording InputRecording::Parse(std::string_view text, const std::string& n
                     break;
                 }
                 Frame f;
-                if (!parseInt(w[0], f.microseconds) || f.microseconds > kMaxFrameMicroseconds) {
-                    fail("a frame starts with its time, 0..10000000 microseconds");
+                if (const std::string problem = parseFrameWords(w, f); !problem.empty()) {
+                    fail(problem);
                 }
-                f.screen = std::exchange(pendingScreen, ScreenShape{});
-                for (std::size_t i = 1; i < w.size(); ++i) {
-                    if (w[i] == "p" && i == 1) {
-                        f.paused = true;
-                        continue;
-                    }
-                    if (f.events.size() + f.keys.size() >= kMaxEventsPerFrame) {
-                        fail("too many events in a frame");
-                    }
-                    if (w[i].starts_with("v")) {
-                        const std::string_view token = w[i].substr(1);
-                        const std::size_t eq = token.find('=');
-                        int value = 0;
-                        if (eq == std::string_view::npos || !IsPlainKey(token.substr(0, eq)) ||
-                            !parseInt(token.substr(eq + 1), value)) {
-                            fail(fmt::format("\"{}\" is not a stored value (v<key>=<int>)",
-                                             w[i].substr(0, 40)));
-                        }
-                        f.stored.emplace_back(std::string(token.substr(0, eq)), value);
-                        continue;
-                    }
-                    if (w[i].starts_with("k")) {
-                        KeyRouter::Key key{};
-                        if (!parseKey(w[i].substr(1), key)) {
-                            fail(fmt::format("\"{}\" is not a key the game answers to",
-                                             w[i].substr(0, 40)));
-                        }
-                        f.keys.push_back(key);
-                        continue;
-                    }
-                    Event e;
-                    if (!parseEvent(w[i], e)) {
-                        fail(fmt::format("\"{}\" is not a pointer event (d, m or u<id>:<x>,<y>)",
-                                         w[i].substr(0, 40)));
-                    }
-                    f.events.push_back(e);
-                }
-                r.frames.push_back(std::move(f));
+                ++r.frameCount_;
+                // Up to the end of the last whole frame: a screen line
+                // after it has no frame to change.
+                framesEnd = at;
                 break;
             }
             case Part::Done:
@@ -340,21 +439,28 @@ InputRecording InputRecording::Parse(std::string_view text, const std::string& n
     }
     if (part == Part::Magic) fail("the file is empty");
     if (part == Part::Header) fail("the recording stops before its frames");
+    // Only the frames stay, in the text's own memory.
+    text.resize(framesEnd);
+    text.erase(0, framesStart);
+    text.shrink_to_fit();
+    r.frameText_ = std::move(text);
     return r;
 }
 
 InputRecording InputRecording::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw Error(file.string() + ": cannot read the recording");
-    std::string text(kMaxFileBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad()) throw Error(file.string() + ": cannot read the recording");
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kMaxFileBytes) {
+    const std::string name = OneLine(file.string());
+    std::string text;
+    PosixFileSystem disk;
+    if (const std::error_code ec = disk.Read(file, text, kMaxFileBytes)) {
+        if (ec == std::errc::file_too_large) {
+            throw Error(
+                fmt::format("{}: a recording is at most {} MiB", name, kMaxFileBytes >> 20));
+        }
         throw Error(
-            fmt::format("{}: a recording is at most {} MiB", file.string(), kMaxFileBytes >> 20));
+            fmt::format("{}: cannot read the recording ({})", name,
+                        ec == std::errc::invalid_argument ? "not a regular file" : ec.message()));
     }
-    return Parse(text, file.string());
+    return parse(std::move(text), file.string());
 }
 
 bool InputRecording::IsPlainKey(std::string_view key) {
@@ -365,7 +471,8 @@ bool InputRecording::IsPlainKey(std::string_view key) {
     });
 }
 
-std::string InputRecording::DigestFolder(const std::filesystem::path& folder) {
+std::string InputRecording::DigestFolder(const std::filesystem::path& folder,
+                                         std::size_t maxFileBytes) {
     std::map<std::string, std::filesystem::path> files;  // sorted by name
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
@@ -379,14 +486,17 @@ std::string InputRecording::DigestFolder(const std::filesystem::path& folder) {
             hash *= 0x100000001b3ull;
         }
     };
+    PosixFileSystem disk;
+    std::string contents;
     for (const auto& [name, path] : files) {
         mix(name);
         mix(std::string_view("\0", 1));
-        std::ifstream in(path, std::ios::binary);
-        char buffer[8192];
-        while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-            mix(std::string_view(buffer, static_cast<std::size_t>(in.gcount())));
+        if (disk.Read(path, contents, maxFileBytes)) {
+            // Never a data file the game can load: a mark of its own.
+            mix(std::string_view("\xff", 1));
+            continue;
         }
+        mix(contents);
     }
     return fmt::format("{:016x}", hash);
 }

@@ -35,6 +35,7 @@ namespace engine {
 //   16667 d0:640,586 u0:640,586      microseconds, then events: d/m/u<pointer>:<x>,<y>
 //   16667 w-1:640,586,120            the wheel: w<pointer>:<x>,<y>,<pixels>
 //   16667 p kPause                   a frame the clock was paused in, a key delivered
+//   16667 bcv-accept                 a press an automatic player made in the frame
 //   16667 vrender_quality=1          a value the platform stored after the frame
 //   s 800 600                        the screen from the next frame on (as "screen")
 //   end
@@ -75,6 +76,10 @@ public:
         ScreenShape screen;
         std::vector<Event> events;
         std::vector<KeyRouter::Key> keys;  // delivered after the pointer events
+        // Buttons an automatic player (a script, --autoplay) pressed in the
+        // frame, by name: its clicks are among the events, its own record of
+        // them is not, so a replay tells them again. Printable, 1..64 bytes.
+        std::vector<std::string> presses;
         // Values the platform stored after the frame (the window's render
         // quality): not the game's doing, so a replay stores them itself.
         std::vector<std::pair<std::string, int>> stored;
@@ -94,8 +99,27 @@ public:
     std::string dataDigest;  // of the data files played with; may be empty
     ScreenShape screen;
     std::vector<std::string> store;  // the store file's lines, as the store writes them
-    std::vector<Frame> frames;
-    bool complete = false;  // the "end" line was there
+    bool complete = false;           // the "end" line was there
+
+    // The frames are kept as their text, a few bytes each, and read back one
+    // at a time: a recording's millions of frames never sit in memory as
+    // objects (tens of bytes each, before their events).
+    void AddFrame(const Frame& frame);
+    [[nodiscard]] std::size_t frameCount() const { return frameCount_; }
+    // Every frame at once, for tests and tools; a replay reads them in turn.
+    [[nodiscard]] std::vector<Frame> Frames() const;
+
+    // Reads the frames in order; the recording must outlive it.
+    class FrameReader {
+    public:
+        explicit FrameReader(const InputRecording& recording) : text_(recording.frameText_) {}
+        // The next frame into `frame`; false after the last.
+        bool Next(Frame& frame);
+
+    private:
+        std::string_view text_;
+        std::size_t at_ = 0;
+    };
 
     // Everything up to and including "frames".
     [[nodiscard]] std::string Header() const;
@@ -105,7 +129,7 @@ public:
 
     // `name` names the text in errors.
     [[nodiscard]] static InputRecording Parse(std::string_view text, const std::string& name);
-    // Reads at most kMaxFileBytes.
+    // Reads at most kMaxFileBytes, never waiting on a FIFO or a device.
     [[nodiscard]] static InputRecording Load(const std::filesystem::path& file);
 
     // Keys the platform may store that a recording can carry: letters,
@@ -114,7 +138,16 @@ public:
 
     // A short digest of every *.json file in a folder (names and contents),
     // so a replay can tell it runs on other data than the recording did.
-    [[nodiscard]] static std::string DigestFolder(const std::filesystem::path& folder);
+    // Only regular files of at most maxFileBytes are read; anything else
+    // (a FIFO, a link to a device) counts by its name alone, without waiting.
+    [[nodiscard]] static std::string DigestFolder(const std::filesystem::path& folder,
+                                                  std::size_t maxFileBytes = 1u << 20);
+
+private:
+    static InputRecording parse(std::string text, const std::string& name);
+
+    std::string frameText_;  // the frame lines, checked, without "end"
+    std::size_t frameCount_ = 0;
 };
 
 }  // namespace engine

@@ -1,14 +1,17 @@
 #include "engine/audio/Synthesiser.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <future>
+#include <exception>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Random.h"
@@ -890,31 +893,46 @@ std::shared_ptr<const AudioClip> Synthesiser::Make(SoundName name) {
 
 std::array<std::shared_ptr<const AudioClip>, kSoundNameCount> Synthesiser::MakeAll() {
     // Every clip is made from nothing but its name, so they are made side by
-    // side: start-up waits for the longest one, not for all of them. Where no
-    // thread can be started (a browser without threads) they are made here.
+    // side by a few threads: start-up waits for about the longest one. A
+    // thread per clip would reserve 8 MiB of stack each, more than a modest
+    // address-space limit allows, for no gain past the cores. Where no thread
+    // can be started (a browser without threads, such a limit) this one
+    // makes them all.
     std::array<std::shared_ptr<const AudioClip>, kSoundNameCount> clips;
-    std::vector<std::future<std::shared_ptr<const AudioClip>>> made;
-    made.reserve(kSoundNameCount);
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    // Not even tried: Emscripten's libc++ without threads throws from async
-    // and then waits for ever on the thread it never started.
-    constexpr bool kThreads = false;
+    // Not even tried: Emscripten's libc++ without threads throws from a
+    // thread start and then waits for ever on the thread it never started.
+    constexpr unsigned kMaxHelpers = 0;
 #else
-    constexpr bool kThreads = true;
+    constexpr unsigned kMaxHelpers = 3;
 #endif
-    for (std::size_t i = 0; i < kSoundNameCount; ++i) {
+    std::atomic<std::size_t> next{0};
+    std::mutex failed;
+    std::exception_ptr failure;
+    const auto work = [&] {
         try {
-            if (!kThreads) throw std::system_error(std::make_error_code(std::errc::not_supported));
-            made.push_back(
-                std::async(std::launch::async, &Synthesiser::Make, static_cast<SoundName>(i)));
+            for (std::size_t i; (i = next.fetch_add(1)) < kSoundNameCount;) {
+                clips[i] = Make(static_cast<SoundName>(i));
+            }
+        } catch (...) {
+            // Out of memory, say: told on the calling thread, not a crash here.
+            std::lock_guard lock(failed);
+            if (!failure) failure = std::current_exception();
+            next = kSoundNameCount;
+        }
+    };
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::thread> helpers;
+    for (unsigned i = 0; i + 1 < cores && i < kMaxHelpers; ++i) {
+        try {
+            helpers.emplace_back(work);
         } catch (const std::system_error&) {
-            clips[i] = Make(static_cast<SoundName>(i));
+            break;
         }
     }
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < kSoundNameCount; ++i) {
-        if (!clips[i]) clips[i] = made[next++].get();
-    }
+    work();
+    for (std::thread& t : helpers) t.join();
+    if (failure) std::rethrow_exception(failure);
     return clips;
 }
 

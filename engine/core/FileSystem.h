@@ -26,6 +26,11 @@ public:
 
     virtual ~FileSystem() = default;
 
+    // A name beside `file` that no other writer picks: the process id keeps
+    // processes apart, a random part keeps apart writers of one process and
+    // names planted in advance. For CreateNew, then Rename over `file`.
+    [[nodiscard]] static std::filesystem::path TemporaryName(const std::filesystem::path& file);
+
     // Whole contents of path; std::errc::no_such_file_or_directory when it
     // does not exist, std::errc::file_too_large past maxBytes (without reading
     // further), std::errc::invalid_argument at once, never waiting, when it
@@ -44,6 +49,8 @@ public:
     virtual std::error_code CreateNew(const std::filesystem::path& path,
                                       std::unique_ptr<OutputFile>& file) = 0;
     // Replaces to with from in one step: a reader sees the old or the new file.
+    // Only a file (or a link, itself) is replaced: anything else at `to`, a
+    // FIFO or a device, fails with std::errc::invalid_argument.
     virtual std::error_code Rename(const std::filesystem::path& from,
                                    const std::filesystem::path& to) = 0;
     // Renames from to `to` only if nothing is there (std::errc::file_exists

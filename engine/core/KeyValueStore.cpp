@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cstdlib>
 #include <optional>
-#include <random>
 #include <utility>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include <unistd.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/OneLine.h"
 #include "engine/core/PosixFileSystem.h"
 
 namespace engine {
@@ -137,15 +137,6 @@ ParseResult parse(std::string_view text) {
     return damaged(lines.size(), "cut short (no end line)");
 }
 
-// A name no other writer picks: games sharing a folder never share a
-// temporary file. The pid keeps processes apart, the random part keeps apart
-// stores of one process and names planted in advance.
-std::string temporarySuffix() {
-    static std::mt19937_64 random(std::random_device{}() ^
-                                  (static_cast<std::uint64_t>(::getpid()) << 32));
-    return fmt::format(".tmp-{}-{:016x}", ::getpid(), random());
-}
-
 // Refused copies never replace each other: store.txt.refused, then
 // store.txt.refused.2 and on.
 constexpr int kMaxRefusedCopies = 1000;
@@ -203,14 +194,14 @@ void KeyValueStore::load() {
                                     ? fmt::format("larger than {} bytes", kMaxFileBytes)
                                     : ec.message();
         Log::Warning(fmt::format("key-value store {}: cannot read it ({}); starting empty",
-                                 filePath().string(), why));
+                                 OneLine(filePath().string()), why));
         return;
     }
     ParseResult parsed = parse(contents);
     if (parsed.kind != ParseResult::Kind::Ok) {
         keepRefusedFile_ = true;
         Log::Warning(fmt::format("key-value store {}: {}; starting empty, the file is kept",
-                                 filePath().string(), parsed.problem));
+                                 OneLine(filePath().string()), parsed.problem));
         return;
     }
     values_ = std::move(parsed.values);
@@ -222,15 +213,24 @@ int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {
 }
 
 void KeyValueStore::SetInt(std::string_view key, int value) {
+    put(key, value);
+    dirty_ = true;
+    Save();
+    OnValueSet.Raise(key, value);
+}
+
+void KeyValueStore::Adopt(std::string_view key, int value) {
+    put(key, value);
+    OnValueSet.Raise(key, value);
+}
+
+void KeyValueStore::put(std::string_view key, int value) {
     const auto it = values_.find(key);
     if (it == values_.end()) {
         values_.emplace(std::string(key), value);
     } else {
         it->second = value;
     }
-    dirty_ = true;
-    Save();
-    OnValueSet.Raise(key, value);
 }
 
 bool KeyValueStore::HasKey(std::string_view key) const {
@@ -258,7 +258,7 @@ bool KeyValueStore::Save() {
     const std::filesystem::path file = filePath();
     const auto fail = [&](std::string_view step, const std::error_code& ec) {
         lastSaveError_ = fmt::format("key-value store {}: could not save ({} failed: {})",
-                                     file.string(), step, ec.message());
+                                     OneLine(file.string()), step, ec.message());
         Log::Warning(lastSaveError_);
         return false;
     };
@@ -283,7 +283,7 @@ bool KeyValueStore::Save() {
     std::error_code ec = std::make_error_code(std::errc::file_exists);
     // A clash means someone else holds that name: take another, never theirs.
     for (int attempt = 0; attempt < 16 && ec == std::errc::file_exists; ++attempt) {
-        temp = file.string() + temporarySuffix();
+        temp = FileSystem::TemporaryName(file);
         ec = fileSystem_.CreateNew(temp, out);
     }
     if (ec) return fail("creating the temporary file", ec);

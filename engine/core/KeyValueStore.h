@@ -60,6 +60,11 @@ public:
     // Sets and saves at once; a failed save is logged and the value is kept
     // in memory for this run.
     void SetInt(std::string_view key, int value);
+    // Takes a value another writer has stored already (a recording's values,
+    // stored by the window it was made in): set and announced like SetInt,
+    // but not saved again on its own, so any number of them cost no more
+    // than setting them. The next save writes it with the rest.
+    void Adopt(std::string_view key, int value);
     [[nodiscard]] bool HasKey(std::string_view key) const;
     // Removes and saves at once; nothing happens when the key is not there.
     void DeleteKey(std::string_view key);
@@ -86,6 +91,7 @@ public:
 
 private:
     void load();
+    void put(std::string_view key, int value);
 
     std::filesystem::path directory_;
     std::unique_ptr<FileSystem> ownedFileSystem_;

@@ -1,5 +1,8 @@
 #include "engine/core/Log.h"
 
+#include "engine/core/OneLine.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -22,6 +25,14 @@ void Log::Write(LogLevel level, std::string_view text) {
     // A copy, so a sink that swaps the sink while it runs is not destroyed
     // under its own feet.
     const LogSink sink = currentSink();
+    // One message, one line, whatever the names it quotes hold.
+    const bool control = std::any_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    });
+    if (control) {
+        sink(level, OneLine(text));
+        return;
+    }
     sink(level, text);
 }
 

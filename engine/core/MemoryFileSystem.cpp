@@ -110,6 +110,10 @@ std::error_code MemoryFileSystem::Rename(const std::filesystem::path& from,
     const auto it = names_.find(key(from));
     if (it == names_.end()) return error(std::errc::no_such_file_or_directory);
     if (directories_.count(key(to))) return error(std::errc::is_a_directory);
+    if (const auto target = names_.find(key(to));
+        target != names_.end() && target->second->special) {
+        return error(std::errc::invalid_argument);
+    }
     std::shared_ptr<Inode> inode = it->second;
     names_.erase(it);
     names_[key(to)] = std::move(inode);

@@ -134,8 +134,35 @@ std::error_code PosixFileSystem::CreateNew(const std::filesystem::path& path,
     return {};
 }
 
+std::optional<PosixFileSystem::Identity> PosixFileSystem::IdentityOf(
+    const std::filesystem::path& path) {
+    struct stat info {};
+    if (path.empty() || ::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return Identity{static_cast<std::uint64_t>(info.st_dev),
+                    static_cast<std::uint64_t>(info.st_ino)};
+}
+
+bool PosixFileSystem::SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    const std::optional<Identity> ia = IdentityOf(a);
+    const std::optional<Identity> ib = IdentityOf(b);
+    if (ia && ib) return *ia == *ib;
+    if (ia || ib) return false;
+    std::error_code ec;
+    const auto resolved = [&ec](const std::filesystem::path& p) {
+        return std::filesystem::weakly_canonical(std::filesystem::absolute(p, ec), ec);
+    };
+    const std::filesystem::path ca = resolved(a);
+    if (ec) return false;
+    const std::filesystem::path cb = resolved(b);
+    return !ec && ca == cb;
+}
+
 std::error_code PosixFileSystem::Rename(const std::filesystem::path& from,
                                         const std::filesystem::path& to) {
+    struct stat info {};
+    if (::lstat(to.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
+        return std::make_error_code(std::errc::invalid_argument);
+    }
     return std::rename(from.c_str(), to.c_str()) == 0 ? std::error_code() : lastError();
 }
 

@@ -7,9 +7,11 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <glm/geometric.hpp>
 #include <mutex>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -172,6 +174,7 @@ struct RebuildJob {
     std::deque<TileResult> done;    // guarded by mutex
     std::atomic<bool> cancel{false};
     std::atomic<bool> finished{false};
+    std::exception_ptr failure;  // what stopped the worker (out of memory); read after join
     std::thread worker;
     // Main-thread baking only: the tiles to bake, and the one under way.
     std::vector<TileTask> tasks;
@@ -180,15 +183,21 @@ struct RebuildJob {
     const TileTask* baking = nullptr;
 
     void Run() {
-        const std::vector<TileTask> plan = PlanTiles(geometry, built, settings);
-        for (const TileTask& task : plan) {
-            if (cancel.load(std::memory_order_relaxed)) break;
-            TileResult result = BakeTile(*backend, geometry, task, settings);
-            {
-                std::lock_guard lock(mutex);
-                done.push_back(std::move(result));
+        // An exception must not end the process from here: the main thread
+        // takes it once the worker is joined.
+        try {
+            const std::vector<TileTask> plan = PlanTiles(geometry, built, settings);
+            for (const TileTask& task : plan) {
+                if (cancel.load(std::memory_order_relaxed)) break;
+                TileResult result = BakeTile(*backend, geometry, task, settings);
+                {
+                    std::lock_guard lock(mutex);
+                    done.push_back(std::move(result));
+                }
+                ready.notify_one();
             }
-            ready.notify_one();
+        } catch (...) {
+            failure = std::current_exception();
         }
         {
             std::lock_guard lock(mutex);
@@ -256,6 +265,15 @@ struct NavMesh::Impl {
         return true;
     }
 
+    // Joins the finished worker; what stopped it, if anything, goes on here.
+    void JoinWorker() {
+        job->worker.join();
+        if (std::exception_ptr failure = job->failure) {
+            job.reset();
+            std::rethrow_exception(failure);
+        }
+    }
+
     void Cancel() {
         if (!job) return;
         job->cancel.store(true);
@@ -307,10 +325,14 @@ void NavMesh::BeginRebuild(const NavGeometry& geometry) {
     m.job->backend = m.backend.get();
     if (m.backend->BakesOffThread()) {
         m.job->built = m.built;
-        m.job->worker = std::thread([job = m.job.get()] { job->Run(); });
-    } else {
-        m.job->tasks = PlanTiles(geometry, m.built, m.settings);
+        try {
+            m.job->worker = std::thread([job = m.job.get()] { job->Run(); });
+            return;
+        } catch (const std::system_error&) {
+            // No thread to be had (a tight address-space limit): bake here.
+        }
     }
+    m.job->tasks = PlanTiles(geometry, m.built, m.settings);
 }
 
 bool NavMesh::Step(int budgetMicroseconds) {
@@ -347,7 +369,7 @@ bool NavMesh::Step(int budgetMicroseconds) {
             if (Clock::now() - start >= budget) break;
         }
         complete = workerDone && drained;
-        if (complete) job.worker.join();
+        if (complete) m.JoinWorker();
     }
     if (complete) {
         m.job.reset();
@@ -380,7 +402,7 @@ bool NavMesh::StepTiles(int tiles) {
             m.Apply(*result);
             --left;
         }
-        if (complete) job.worker.join();
+        if (complete) m.JoinWorker();
     }
     if (complete) {
         m.job.reset();

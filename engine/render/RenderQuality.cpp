@@ -17,19 +17,19 @@ RenderQuality RenderQuality::ForLevel(int level) {
     switch (q.level) {
         case 0:
             q.shadowGrid = 0;
-            q.samples = 0;
+            q.smoothEdges = false;
             q.resolutionScale = 0.5f;
             q.maxFramesPerSecond = 40;
             break;
         case 1:
             q.shadowGrid = 1;
             q.shadowMapSize = 1024;
-            q.samples = 0;
+            q.smoothEdges = false;
             q.resolutionScale = 0.75f;
             break;
         case 2:
             q.shadowGrid = 2;
-            q.samples = 0;
+            q.smoothEdges = false;
             break;
         default:
             break;  // the full look

@@ -6,7 +6,7 @@
 namespace engine {
 
 // How much a frame costs the graphics driver: soft-shadow taps, the shadow
-// map's size, multisampling and the resolution the 3D scene is drawn at (the
+// map's size, smoothed edges and the resolution the 3D scene is drawn at (the
 // UI and its text are always drawn at the full resolution). Level 3 is the
 // full look; level 0 still draws every piece, only without shadows, at half
 // the resolution and at most 40 frames a second, for software renderers.
@@ -17,9 +17,13 @@ struct RenderQuality {
     static constexpr const char* kStoreKey = "render_quality";
 
     int level = kHighest;
-    int shadowGrid = 4;         // taps per side of the soft-shadow filter; 0 = no shadows
-    int shadowMapSize = 2048;   // texels per side
-    int samples = 4;            // multisampling, at most; 0 or 1 = none
+    int shadowGrid = 4;        // taps per side of the soft-shadow filter; 0 = no shadows
+    int shadowMapSize = 2048;  // texels per side
+    // The scene's edges smoothed by a filter over the finished picture (not
+    // the UI's): what 4x multisampling gives, at a small part of its cost.
+    // At the full resolution only; a scene drawn smaller is stretched with
+    // filtering instead.
+    bool smoothEdges = true;
     float resolutionScale = 1;  // of the scene, 0.25..1
     // Frames a second at most, below the display's rate where that is
     // faster; 0 = the display's rate. A software renderer that can barely

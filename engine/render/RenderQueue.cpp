@@ -4,8 +4,10 @@ namespace engine {
 
 void RenderQueue::Clear() {
     hasCamera = false;
+    sceneOutlineSize = 0;
     for (auto& list : meshes) list.clear();
     shadowCasters.fill(0);
+    staticCasters.fill(0);
     particles.clear();
     worldUi.clear();
     screenUi.clear();
@@ -20,7 +22,7 @@ int RenderQueue::DrawCalls() const {
     int draws = 0;
     if (hasCamera) {
         for (std::size_t k = 0; k < kMeshKindCount; ++k) {
-            draws += (meshes[k].empty() ? 0 : 1) + (shadowCasters[k] > 0 ? 1 : 0);
+            draws += (meshes[k].empty() ? 0 : 1) + (shadowCasters[k] > staticCasters[k] ? 1 : 0);
         }
         draws += particles.empty() ? 0 : 1;
         draws += static_cast<int>(worldUiBatches.size());

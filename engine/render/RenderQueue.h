@@ -64,14 +64,28 @@ public:
     glm::vec3 cameraUp{0.0f, 1.0f, 0.0f};
     glm::vec3 cameraForward{0.0f, 0.0f, 1.0f};
 
+    // Where the 3D scene may have drawn anything, in normalised device
+    // coordinates: the outline (convex, counter-clockwise) of the box around
+    // the renderers and particles seen, projected. No points when nothing is
+    // seen; outside it the frame shows the clear colour.
+    std::array<glm::vec2, 8> sceneOutline{};
+    std::size_t sceneOutlineSize = 0;
+
     // The sun: the direction its light travels (unit), and the box around the
     // visible scene its shadow map covers.
     glm::vec3 lightDirection{0.0f, -1.0f, 0.0f};
     glm::mat4 lightViewProjection{1.0f};
 
-    // Per mesh kind: the shadow casters first, then the rest.
+    // Per mesh kind: the shadow casters first, then the rest; of the
+    // casters, the static ones first, then those that may move.
     std::array<std::vector<Instance>, kMeshKindCount> meshes;
     std::array<std::size_t, kMeshKindCount> shadowCasters{};
+    std::array<std::size_t, kMeshKindCount> staticCasters{};
+    // Changes whenever the static casters' shadows would come out otherwise
+    // than in the last frame built: one of them came, went, moved or
+    // changed, or the box the shadow map covers did. A renderer keeps their
+    // shadows while it stays the same.
+    std::uint64_t staticShadowVersion = 0;
     std::vector<Particle> particles;  // far to near, for blending
     // Triangles, three vertices each, painted in order, and their runs.
     std::vector<UiVertex> worldUi;
@@ -94,9 +108,10 @@ public:
     bool recordUiElements = false;
     std::vector<UiElementSpan> uiElements;
 
-    // The draws a renderer makes for this queue: per mesh kind one into the
-    // shadow map when it has casters and one into the frame, then one for the
-    // particles when there are any, and one per run of world and screen UI.
+    // The draws a renderer makes for this queue while the static shadows it
+    // keeps still hold: per mesh kind one into the shadow map when it has
+    // moving casters and one into the frame, then one for the particles when
+    // there are any, and one per run of world and screen UI.
     [[nodiscard]] int DrawCalls() const;
     [[nodiscard]] std::size_t InstanceCount() const;
 };

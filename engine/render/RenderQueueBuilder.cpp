@@ -78,6 +78,7 @@ void RenderQueueBuilder::Build(World& world, RenderQueue& queue) {
     if (camera) {
         buildScene(world, *camera, queue);
         buildParticles(world, queue);
+        outlineScene(queue);
     }
     buildUi(world, camera, queue);
 }
@@ -103,6 +104,7 @@ void RenderQueueBuilder::buildScene(World& world, const Camera& camera, RenderQu
 
     glm::vec3 seenMin(std::numeric_limits<float>::max());
     glm::vec3 seenMax(-std::numeric_limits<float>::max());
+    for (auto& list : moving_) list.clear();
     for (auto& list : receivers_) list.clear();
     for (const Renderer* r : world.FindObjectsOfType<Renderer>()) {
         if (!r->visible()) continue;
@@ -134,37 +136,127 @@ void RenderQueueBuilder::buildScene(World& world, const Camera& camera, RenderQu
         seenMax = glm::max(seenMax, centre + ext);
         const Color& c = r->color();
         const auto kind = static_cast<std::size_t>(r->mesh());
-        auto& list = r->castShadows() ? queue.meshes[kind] : receivers_[kind];
+        auto& list = !r->castShadows() ? receivers_[kind]
+                     : r->isStatic()   ? queue.meshes[kind]
+                                       : moving_[kind];
         list.push_back({model, glm::vec4(c.r, c.g, c.b, c.a)});
     }
+    // Static ones first, as the office comes before the staff in the scene:
+    // where two surfaces lie at the same depth, the one drawn last shows.
     for (std::size_t k = 0; k < RenderQueue::kMeshKindCount; ++k) {
-        queue.shadowCasters[k] = queue.meshes[k].size();
-        queue.meshes[k].insert(queue.meshes[k].end(), receivers_[k].begin(), receivers_[k].end());
+        auto& list = queue.meshes[k];
+        queue.staticCasters[k] = list.size();
+        list.insert(list.end(), moving_[k].begin(), moving_[k].end());
+        queue.shadowCasters[k] = list.size();
+        list.insert(list.end(), receivers_[k].begin(), receivers_[k].end());
     }
+    if (seenMin.x <= seenMax.x) fitShadowBox(seenMin, seenMax, queue);
+    noteStaticShadows(queue);
+    sceneMin_ = seenMin;
+    sceneMax_ = seenMax;
+}
 
-    // The shadow map covers exactly the box around what is seen, so its
-    // texels are spent where the camera looks.
-    if (seenMin.x <= seenMax.x) {
-        const glm::vec3 centre = (seenMin + seenMax) * 0.5f;
-        const float radius = glm::length(seenMax - seenMin) * 0.5f + 0.5f;
-        const glm::vec3 up =
-            std::abs(lightDirection_.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-        const glm::mat4 lightView =
-            glm::lookAt(centre - lightDirection_ * (radius * 2.0f), centre, up);
-        glm::vec3 lo(std::numeric_limits<float>::max());
-        glm::vec3 hi(-std::numeric_limits<float>::max());
-        for (int i = 0; i < 8; ++i) {
-            const glm::vec3 corner((i & 1) ? seenMax.x : seenMin.x, (i & 2) ? seenMax.y : seenMin.y,
-                                   (i & 4) ? seenMax.z : seenMin.z);
-            const glm::vec3 p = glm::vec3(lightView * glm::vec4(corner, 1.0f));
-            lo = glm::min(lo, p);
-            hi = glm::max(hi, p);
+void RenderQueueBuilder::outlineScene(RenderQueue& queue) const {
+    if (sceneMin_.x > sceneMax_.x) return;
+    std::array<glm::vec2, 8> points;
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec3 corner((i & 1) ? sceneMax_.x : sceneMin_.x,
+                               (i & 2) ? sceneMax_.y : sceneMin_.y,
+                               (i & 4) ? sceneMax_.z : sceneMin_.z);
+        const glm::vec4 clip = queue.viewProjection * glm::vec4(corner, 1.0f);
+        if (clip.w <= 0.0f) {
+            // Behind a perspective camera: the scene may be anywhere on screen.
+            queue.sceneOutline = {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1),
+                                  glm::vec2(-1, 1)};
+            queue.sceneOutlineSize = 4;
+            return;
         }
-        const float pad = 0.25f;
-        queue.lightViewProjection =
-            glm::ortho(lo.x - pad, hi.x + pad, lo.y - pad, hi.y + pad, -hi.z - pad, -lo.z + pad) *
-            lightView;
+        points[static_cast<std::size_t>(i)] = glm::vec2(clip) / clip.w;
     }
+    // The convex hull, counter-clockwise: lower chain left to right, then
+    // the upper chain back.
+    std::sort(points.begin(), points.end(), [](const glm::vec2& a, const glm::vec2& b) {
+        return a.x < b.x || (a.x == b.x && a.y < b.y);
+    });
+    auto turnsLeft = [](const glm::vec2& o, const glm::vec2& a, const glm::vec2& b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x) > 0.0f;
+    };
+    std::array<glm::vec2, 16> hull;
+    std::size_t n = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::size_t start = n;
+        for (int k = 0; k < 8; ++k) {
+            const glm::vec2& p = points[static_cast<std::size_t>(pass == 0 ? k : 7 - k)];
+            while (n >= start + 2 && !turnsLeft(hull[n - 2], hull[n - 1], p)) --n;
+            hull[n++] = p;
+        }
+        --n;  // the chain's last point starts the other one
+    }
+    queue.sceneOutlineSize = std::min<std::size_t>(n, queue.sceneOutline.size());
+    std::copy_n(hull.begin(), queue.sceneOutlineSize, queue.sceneOutline.begin());
+}
+
+void RenderQueueBuilder::fitShadowBox(const glm::vec3& seenMin, const glm::vec3& seenMax,
+                                      RenderQueue& queue) {
+    // Kept while what is seen fits inside and spans at least this much of it
+    // on each axis; a box fitted anew spends the map's texels where the camera looks.
+    constexpr float kLeastFill = 0.9f;
+    constexpr float kSlack = 1e-3f;  // world units
+    const glm::vec3 size = shadowBoxMax_ - shadowBoxMin_;
+    const glm::vec3 seenSize = seenMax - seenMin;
+    const bool keep = hasShadowBox_ && shadowBoxLight_ == lightDirection_ &&
+                      glm::all(glm::greaterThanEqual(seenMin, shadowBoxMin_ - kSlack)) &&
+                      glm::all(glm::lessThanEqual(seenMax, shadowBoxMax_ + kSlack)) &&
+                      glm::all(glm::greaterThanEqual(seenSize + kSlack, size * kLeastFill));
+    if (!keep) {
+        hasShadowBox_ = true;
+        shadowBoxMin_ = seenMin;
+        shadowBoxMax_ = seenMax;
+        shadowBoxLight_ = lightDirection_;
+    }
+    const glm::vec3 boxMin = shadowBoxMin_;
+    const glm::vec3 boxMax = shadowBoxMax_;
+    const glm::vec3 centre = (boxMin + boxMax) * 0.5f;
+    const float radius = glm::length(boxMax - boxMin) * 0.5f + 0.5f;
+    const glm::vec3 up =
+        std::abs(lightDirection_.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const glm::mat4 lightView = glm::lookAt(centre - lightDirection_ * (radius * 2.0f), centre, up);
+    glm::vec3 lo(std::numeric_limits<float>::max());
+    glm::vec3 hi(-std::numeric_limits<float>::max());
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec3 corner((i & 1) ? boxMax.x : boxMin.x, (i & 2) ? boxMax.y : boxMin.y,
+                               (i & 4) ? boxMax.z : boxMin.z);
+        const glm::vec3 p = glm::vec3(lightView * glm::vec4(corner, 1.0f));
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    const float pad = 0.25f;
+    queue.lightViewProjection =
+        glm::ortho(lo.x - pad, hi.x + pad, lo.y - pad, hi.y + pad, -hi.z - pad, -lo.z + pad) *
+        lightView;
+}
+
+void RenderQueueBuilder::noteStaticShadows(RenderQueue& queue) {
+    bool same = staticVersion_ != 0 && queue.lightViewProjection == lastLight_;
+    for (std::size_t k = 0; same && k < RenderQueue::kMeshKindCount; ++k) {
+        const auto& list = queue.meshes[k];
+        const auto last = list.begin() + static_cast<std::ptrdiff_t>(queue.staticCasters[k]);
+        // Only where a shadow falls matters, not the colour.
+        same = std::equal(list.begin(), last, lastStatics_[k].begin(), lastStatics_[k].end(),
+                          [](const RenderQueue::Instance& a, const RenderQueue::Instance& b) {
+                              return a.model == b.model;
+                          });
+    }
+    if (!same) {
+        ++staticVersion_;
+        lastLight_ = queue.lightViewProjection;
+        for (std::size_t k = 0; k < RenderQueue::kMeshKindCount; ++k) {
+            const auto& list = queue.meshes[k];
+            lastStatics_[k].assign(
+                list.begin(), list.begin() + static_cast<std::ptrdiff_t>(queue.staticCasters[k]));
+        }
+    }
+    queue.staticShadowVersion = staticVersion_;
 }
 
 void RenderQueueBuilder::buildParticles(World& world, RenderQueue& queue) {
@@ -174,6 +266,9 @@ void RenderQueueBuilder::buildParticles(World& world, RenderQueue& queue) {
             if (p.size <= 0.0f || p.color.a <= 0.0f) continue;
             queue.particles.push_back(
                 {p.position, p.size, glm::vec4(p.color.r, p.color.g, p.color.b, p.color.a)});
+            // A camera-facing quad: within its diameter of the centre.
+            sceneMin_ = glm::min(sceneMin_, p.position - glm::vec3(p.size));
+            sceneMax_ = glm::max(sceneMax_, p.position + glm::vec3(p.size));
         }
     }
     // Far to near, so blended particles cover each other correctly.

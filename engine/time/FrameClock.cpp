@@ -8,7 +8,9 @@ void FrameClock::BeginFrame(double realSeconds) {
     if (stepFilter_) realSeconds = stepFilter_(realSeconds);
     ++frameCount_;
     double step = fixedStep_ > 0.0 ? fixedStep_ : std::clamp(realSeconds, 0.0, maxDelta_);
+    runTime_ += step;
     if (paused_) step = 0.0;
+    unscaledDeltaTime_ = static_cast<float>(step);
     step *= static_cast<double>(timeScale_);
     deltaTime_ = static_cast<float>(step);
     time_ += step;

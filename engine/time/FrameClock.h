@@ -16,8 +16,17 @@ public:
 
     // Seconds this frame advanced the game, >= 0.
     [[nodiscard]] float deltaTime() const { return deltaTime_; }
+    // The frame's step before the game's time scale, 0 while the app is
+    // paused: the time a sound plays for, since the pause menu holds the
+    // game and not the sound card.
+    [[nodiscard]] float unscaledDeltaTime() const { return unscaledDeltaTime_; }
     // Game seconds since the start, including this frame.
     [[nodiscard]] double time() const { return time_; }
+    // The run's own seconds: each frame's step as if neither the app nor
+    // the game had paused. What a run's time limits and a script's moments
+    // count, so that a paused game still reaches them; equal to time() in a
+    // run that never paused.
+    [[nodiscard]] double runTime() const { return runTime_; }
     // Frames run so far, including this one; 0 before the first.
     [[nodiscard]] std::uint64_t frameCount() const { return frameCount_; }
 
@@ -47,7 +56,9 @@ public:
 
 private:
     float deltaTime_ = 0.0f;
+    float unscaledDeltaTime_ = 0.0f;
     double time_ = 0.0;
+    double runTime_ = 0.0;
     double fixedStep_ = 0.0;
     double maxDelta_ = 1.0 / 10.0;
     double realTime_ = 0.0;

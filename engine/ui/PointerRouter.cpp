@@ -195,22 +195,17 @@ RectTransform* PointerRouter::hitTree(const RectTransform& node, const Rect& rec
 }
 
 bool PointerRouter::LastPosition(int pointerId, glm::vec2& at) const {
-    for (const PointerState& s : pointers_) {
-        if (s.id != pointerId) continue;
-        at = s.position;
-        return true;
-    }
-    return false;
+    const auto it = pointers_.find(pointerId);
+    if (it == pointers_.end()) return false;
+    at = it->second.position;
+    return true;
 }
 
-PointerRouter::PointerState& PointerRouter::pointer(int id) {
-    for (PointerState& s : pointers_) {
-        if (s.id == id) return s;
-    }
-    PointerState fresh;
-    fresh.id = id;
-    pointers_.push_back(fresh);
-    return pointers_.back();
+void PointerRouter::prune() {
+    std::erase_if(pointers_, [](const auto& entry) {
+        return !entry.second.down && entry.first != kMousePointer;
+    });
+    pruneAt_ = std::max<std::size_t>(64, 2 * pointers_.size());
 }
 
 void PointerRouter::ProcessInput() {
@@ -227,7 +222,8 @@ void PointerRouter::deliver(const QueuedEvent& e) {
             view->ScrollByPixels(e.amount);
         return;
     }
-    PointerState& state = pointer(e.pointerId);
+    if (pointers_.size() >= pruneAt_ && !pointers_.contains(e.pointerId)) prune();
+    PointerState& state = pointers_[e.pointerId];
     state.position = e.position;
     switch (e.kind) {
         case Kind::Down: {
@@ -283,7 +279,7 @@ void PointerRouter::deliver(const QueuedEvent& e) {
             break;
         }
         case Kind::Wheel:
-            break;
+            break;  // delivered above
     }
 }
 

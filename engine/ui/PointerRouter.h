@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -80,8 +81,8 @@ public:
 
     enum class Kind { Down, Move, Up, Wheel };
     // Called with each event just before it is delivered, in order: what a
-    // recording of the game needs to press the same buttons again. `amount`
-    // is the wheel's pixels (0 for the others).
+    // recording of the game needs to press the same buttons again.
+    // `amount` is the wheel's pixels (0 for the others).
     using DeliveryObserver =
         std::function<void(Kind, int pointerId, const glm::vec2& screen, float amount)>;
     void SetDeliveryObserver(DeliveryObserver observer) { observer_ = std::move(observer); }
@@ -109,7 +110,6 @@ private:
         float amount = 0.0f;
     };
     struct PointerState {
-        int id = 0;
         bool down = false;
         Ref<Button> pressed;
         glm::vec2 position{0.0f};
@@ -118,19 +118,23 @@ private:
         glm::vec2 last{0.0f};
         bool dragging = false;
     };
+    // Forgets the pointers not held down (the mouse's place is kept): called
+    // as the map doubles, so any number of ids costs each one a constant.
+    void prune();
 
     RectTransform* raycastElement(const glm::vec2& screen) const;
     RectTransform* hitTree(const RectTransform& node, const Rect& rect, const glm::vec2& p) const;
     static Button* buttonFor(RectTransform* element);
     static ScrollView* scrollFor(RectTransform* element);
-    PointerState& pointer(int id);
     void deliver(const QueuedEvent& e);
 
     World* world_;
     mutable Event<> beforeHitTest_;
     std::vector<QueuedEvent> queue_;
     DeliveryObserver observer_;
-    std::vector<PointerState> pointers_;
+    // By id, each found at once; lifted ones are forgotten as more come.
+    std::unordered_map<int, PointerState> pointers_;
+    std::size_t pruneAt_ = 64;
     mutable std::vector<Canvas*> scratch_;
     mutable std::vector<const GameObject*> canvasObjects_;  // sorted, for nested canvases
 };

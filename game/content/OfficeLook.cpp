@@ -61,7 +61,8 @@ constexpr float kInnerX = -0.5f + kT;        // its face towards the room
 constexpr float kOpen = OfficeLook::kOpeningHalfWidth;
 
 // A shape as a child: centre and size in the piece's local units, turned by
-// yaw degrees about its centre.
+// yaw degrees about its centre. Office pieces stay where they are built, so
+// their shadows are kept from frame to frame.
 Template& shape(Template& t, std::string name, Renderer::Mesh mesh, glm::vec3 center,
                 glm::vec3 size, Color color, float yaw = 0.0f) {
     Template part;
@@ -72,6 +73,7 @@ Template& shape(Template& t, std::string name, Renderer::Mesh mesh, glm::vec3 ce
     part.With<Renderer>([mesh, color](Renderer& r) {
         r.SetMesh(mesh);
         r.SetColor(color);
+        r.SetStatic(true);
     });
     t.Child(std::move(part));
     return t.children.back();
@@ -80,6 +82,20 @@ Template& shape(Template& t, std::string name, Renderer::Mesh mesh, glm::vec3 ce
 void box(Template& t, std::string name, glm::vec3 center, glm::vec3 size, Color color,
          float yaw = 0.0f) {
     shape(t, std::move(name), Renderer::Mesh::Box, center, size, color, yaw);
+}
+
+// The shapes of a part that swings (a sash, a door leaf): not static.
+void swinging(Template& t) {
+    for (Template& part : t.children) {
+        part.components.emplace_back(
+            [](engine::GameObject& go) { go.GetComponent<Renderer>()->SetStatic(false); });
+    }
+}
+
+// Lies on the floor: nothing under it to shadow.
+void onTheFloor(Template& t) {
+    t.components.emplace_back(
+        [](engine::GameObject& go) { go.GetComponent<Renderer>()->SetCastShadows(false); });
 }
 
 // A slab of the outer wall between two heights and along z: the cream
@@ -127,9 +143,14 @@ void openingFrame(Template& t, float top) {
 
 void OfficeLook::Floor(Template& t) {
     // Two tiles a cell each way; every cell the same, the floor checkers.
-    box(t, "FloorLook", {0.0f, -0.05f, 0.0f}, {1.0f, 0.1f, 1.0f}, kTileLight);
-    box(t, "TileA", {-0.25f, 0.001f, -0.25f}, {0.49f, 0.004f, 0.49f}, kTileDark);
-    box(t, "TileB", {0.25f, 0.001f, 0.25f}, {0.49f, 0.004f, 0.49f}, kTileDark);
+    // The dark tiles come first, so the floor under them is hidden before
+    // it is shaded.
+    onTheFloor(shape(t, "TileA", Renderer::Mesh::Box, {-0.25f, 0.001f, -0.25f},
+                     {0.49f, 0.004f, 0.49f}, kTileDark));
+    onTheFloor(shape(t, "TileB", Renderer::Mesh::Box, {0.25f, 0.001f, 0.25f},
+                     {0.49f, 0.004f, 0.49f}, kTileDark));
+    onTheFloor(shape(t, "FloorLook", Renderer::Mesh::Box, {0.0f, -0.05f, 0.0f}, {1.0f, 0.1f, 1.0f},
+                     kTileLight));
 }
 
 void OfficeLook::Desk(Template& t) {
@@ -196,6 +217,7 @@ void OfficeLook::Window(Template& t) {
     box(hinge, "FrameLatch", {0.0f, 0.0f, width - 0.02f}, {0.03f, height, 0.04f}, kFrame);
     box(hinge, "Bar", {0.0f, 0.0f, kOpen}, {0.025f, 0.025f, width}, kFrame);
     box(hinge, "Handle", {0.025f, 0.0f, width - 0.05f}, {0.02f, 0.06f, 0.015f}, kBrass);
+    swinging(hinge);
     t.Child(std::move(hinge));
 }
 
@@ -224,6 +246,7 @@ void OfficeLook::DoorPanel(Template& t) {
         {0.01f, 0.3f, width - 0.14f}, kWalnut);
     shape(hinge, "Knob", Renderer::Mesh::Sphere, {0.0f, 0.48f, width - 0.07f}, glm::vec3(0.05f),
           kBrass);
+    swinging(hinge);
     t.Child(std::move(hinge));
 }
 

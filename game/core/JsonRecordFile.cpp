@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/OneLine.h"
@@ -185,7 +186,8 @@ JsonRecordFile::Json JsonRecordFile::parse(const std::filesystem::path& path) co
     }
     // nlohmann keeps the last of two equal keys; a second value must not
     // silently replace the first (say, a day length of 0 after a good one).
-    std::vector<std::vector<std::string>> keysPerObject;
+    // A set per open object: a file of many keys is checked in linear time.
+    std::vector<std::unordered_set<std::string>> keysPerObject;
     const auto noDuplicates = [&](int, Json::parse_event_t event, Json& parsed) {
         using Event = Json::parse_event_t;
         if (event == Event::object_start) {
@@ -193,12 +195,14 @@ JsonRecordFile::Json JsonRecordFile::parse(const std::filesystem::path& path) co
         } else if (event == Event::object_end && !keysPerObject.empty()) {
             keysPerObject.pop_back();
         } else if (event == Event::key && !keysPerObject.empty()) {
-            std::vector<std::string>& keys = keysPerObject.back();
             const std::string& key = parsed.get_ref<const std::string&>();
-            for (const std::string& k : keys) {
-                if (k == key) Fail(engine::Excerpt(key), "given twice (each field only once)");
+            if (!keysPerObject.back().insert(key).second) {
+                Fail(engine::Excerpt(key), "given twice (each field only once)");
             }
-            keys.push_back(key);
+            if (keysPerObject.back().size() > kMaxFieldsPerObject) {
+                Fail(engine::Excerpt(key), "more than " + std::to_string(kMaxFieldsPerObject) +
+                                               " fields in one object: not a data file");
+            }
         }
         return true;
     };

@@ -23,6 +23,9 @@ public:
     // The game's own files nest at most five levels deep. Deeper values would
     // only be refused later, and printing or copying them recurses.
     static constexpr int kMaxDepth = 32;
+    // The game's objects hold a dozen fields; an ordered object finds its
+    // keys one by one, so thousands would take seconds to refuse.
+    static constexpr std::size_t kMaxFieldsPerObject = 1000;
 
     // fields: the record's complete set of field names.
     JsonRecordFile(const std::filesystem::path& path, std::initializer_list<const char*> fields);

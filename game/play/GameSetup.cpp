@@ -56,7 +56,8 @@ void InstallGame(engine::Runtime& runtime, const GameData& data, GameDevices dev
     runtime.SetNavigationHook([&nav, &world] { nav.Step(world.clock().deltaTime()); });
     runtime.SetRenderHook([render = std::move(render), &audio, &world] {
         if (render) render();
-        audio.Update(world.clock().deltaTime());
+        // Sounds go on playing under the pause menu, as the window's do.
+        audio.Update(world.clock().unscaledDeltaTime());
     });
 
     InstallMenuScene(world, data.content, data.settings);

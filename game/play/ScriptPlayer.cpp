@@ -20,7 +20,9 @@ void ScriptPlayer::Update() {
     }
     if (finished()) return;
     const ScriptAction& a = script_.actions[next_];
-    const bool due = a.onDay ? trace_.dayEnds() >= a.day : w.clock().time() + 1e-9 >= a.seconds;
+    // Moments count on the run's clock, which a pause does not stop, so a
+    // line after a pause still comes and can resume the game.
+    const bool due = a.onDay ? trace_.dayEnds() >= a.day : w.clock().runTime() + 1e-9 >= a.seconds;
     if (!due) {
         // Days end only in a running game, and only this script can start
         // one: waiting at the menu or after a loss would never end.
@@ -29,11 +31,14 @@ void ScriptPlayer::Update() {
             (router && router->pendingEvents() > 0) || w.scenes().pendingLoad().has_value();
         const bool gameRunning =
             w.scenes().activeSceneIndex() == 1 && trace_.losses() < trace_.gamesStarted();
-        if (a.onDay && !settling && !gameRunning) {
-            error_ = fmt::format("{}:{}: day {} can never come: {}", script_.name, a.line, a.day,
-                                 trace_.gamesStarted() == 0
-                                     ? "no game is running (press play first)"
-                                     : "the game was lost and days no longer pass");
+        // Nor while the game is paused: only a later line could resume it.
+        const bool gamePaused = w.clock().timeScale() <= 0.0f;
+        if (a.onDay && !settling && (!gameRunning || gamePaused)) {
+            error_ = fmt::format(
+                "{}:{}: day {} can never come: {}", script_.name, a.line, a.day,
+                !gameRunning && trace_.gamesStarted() == 0 ? "no game is running (press play first)"
+                : !gameRunning ? "the game was lost and days no longer pass"
+                               : "the game is paused and no earlier line resumes it");
         }
         return;
     }

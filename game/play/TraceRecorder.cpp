@@ -62,6 +62,7 @@ void TraceRecorder::OnDestroy() {
 
 void TraceRecorder::RecordPress(std::string_view button) {
     trace_->Record("press", {{"button", button}});
+    if (pressListener_) pressListener_(button);
 }
 
 void TraceRecorder::RecordSound(std::string_view name) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +35,10 @@ public:
 
     // Records a press of the automatic or scripted player.
     void RecordPress(std::string_view button);
+    // Hears of every press recorded (the window's recording keeps them).
+    void SetPressListener(std::function<void(std::string_view button)> listener) {
+        pressListener_ = std::move(listener);
+    }
     // Records a sound that started; the headless audio device reports here.
     void RecordSound(std::string_view name);
 
@@ -51,6 +57,7 @@ private:
     [[nodiscard]] int currentDay() const;
 
     std::unique_ptr<Trace> trace_;
+    std::function<void(std::string_view)> pressListener_;
     engine::Ref<GameMetaManager> game_;
     int seenLoads_ = 0;
     std::size_t seenUrls_ = 0;

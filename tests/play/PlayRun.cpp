@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -201,6 +202,19 @@ RunResult RunBinary(const std::vector<std::string>& args, const fs::path& scratc
         // dup2 clears close-on-exec on the copies.
         if (::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0) ::_exit(127);
         if (io.closeStdout) ::close(STDOUT_FILENO);
+        if (io.stdoutToClosedPipe) {
+            int ends[2];
+            if (::pipe(ends) != 0 || ::dup2(ends[1], STDOUT_FILENO) < 0) ::_exit(127);
+            ::close(ends[0]);
+            ::close(ends[1]);
+        }
+        const auto limit = [](int resource, long long bytes) {
+            if (bytes < 0) return;
+            const rlimit l{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+            if (::setrlimit(resource, &l) != 0) ::_exit(127);
+        };
+        limit(RLIMIT_FSIZE, io.fileSizeLimit);
+        limit(RLIMIT_AS, io.addressSpaceLimit);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
@@ -211,10 +225,16 @@ RunResult RunBinary(const std::vector<std::string>& args, const fs::path& scratc
         return r;
     }
     int wstatus = 0;
-    const auto deadline = std::chrono::steady_clock::now() + io.limit;
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + io.limit;
+    bool signalled = io.signal == 0;
     for (;;) {
         const pid_t done = ::waitpid(pid, &wstatus, WNOHANG);
         if (done == pid || (done < 0 && errno != EINTR)) break;
+        if (!signalled && std::chrono::steady_clock::now() > start + io.signalAfter) {
+            ::kill(pid, io.signal);
+            signalled = true;
+        }
         if (std::chrono::steady_clock::now() > deadline) {
             ADD_FAILURE() << "the game was still running after " << io.limit.count() << " s";
             ::kill(pid, SIGKILL);
@@ -225,8 +245,11 @@ RunResult RunBinary(const std::vector<std::string>& args, const fs::path& scratc
         ::usleep(2000);
     }
     r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    EXPECT_TRUE(WIFEXITED(wstatus)) << "the game did not exit normally (signal "
-                                    << (WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0) << ")";
+    r.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
+    if (io.signal == 0) {
+        EXPECT_TRUE(WIFEXITED(wstatus)) << "the game did not exit normally (signal "
+                                        << (WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0) << ")";
+    }
     if (io.stdoutTo.empty()) r.out = readAll(outPath);
     r.err = readAll(errPath);
     return r;

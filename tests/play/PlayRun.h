@@ -14,6 +14,7 @@ using nlohmann::json;
 // What one run of the real binary left behind.
 struct RunResult {
     int status = -1;  // the exit status, or -1 when the child did not exit normally
+    int signal = 0;   // the signal that ended it, when one did
     std::string out;  // stdout
     std::string err;  // stderr
     std::string traceText;
@@ -33,7 +34,13 @@ struct RunResult {
 struct RunIo {
     std::filesystem::path stdoutTo;  // empty: a file that the result reads back
     bool closeStdout = false;
-    bool readTrace = true;  // false: leave the --trace file unread
+    bool readTrace = true;             // false: leave the --trace file unread
+    bool stdoutToClosedPipe = false;   // a pipe whose reader is gone
+    long long fileSizeLimit = -1;      // bytes, as `ulimit -f`; -1 for none
+    long long addressSpaceLimit = -1;  // bytes, as `ulimit -v`; -1 for none
+    // Sent to the game once it has run this long (then it may end by it).
+    int signal = 0;
+    std::chrono::milliseconds signalAfter{0};
     std::chrono::seconds limit{300};
 };
 

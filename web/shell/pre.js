@@ -4,15 +4,26 @@
 // The store folder lives in IndexedDB. It is read in before main runs; if
 // the browser does not answer in time the game starts with an empty store
 // and never writes back, so nothing kept from earlier visits is overwritten.
-var deskboundStore = {loaded: false, busy: false, again: false};
+// A copy to IndexedDB that fails or never answers (a private window's quota,
+// a refused database) leaves what is there as it was.
+var deskboundStore = {loaded: false, busy: false, again: false, refused: false};
 var DESKBOUND_STORE_WAIT_MS = 5000;
+
+// Said once a visit, on the page and in the console: this visit's results
+// stay in memory only.
+function deskboundStoreRefused(why) {
+  if (deskboundStore.refused) return;
+  deskboundStore.refused = true;
+  console.warn('deskbound: results will not be kept: ' + why);
+  if (Module['onStoreRefused']) Module['onStoreRefused']();
+}
 
 Module['preRun'] = (Module['preRun'] || []).concat(function () {
   FS.mkdir('/store');
   try {
     FS.mount(IDBFS, {}, '/store');
   } catch (e) {
-    console.warn('deskbound: no IndexedDB, results are kept for this visit only: ' + e);
+    deskboundStoreRefused('no IndexedDB (' + e + ')');
     return;
   }
   var done = false;
@@ -20,7 +31,7 @@ Module['preRun'] = (Module['preRun'] || []).concat(function () {
     if (done) return;
     done = true;
     if (err) {
-      console.warn('deskbound: cannot read the stored results (' + err + '); starting without them');
+      deskboundStoreRefused('cannot read the stored results (' + err + ')');
     } else {
       deskboundStore.loaded = true;
     }
@@ -32,7 +43,9 @@ Module['preRun'] = (Module['preRun'] || []).concat(function () {
 });
 
 // Copies the store folder to IndexedDB; one copy at a time, later requests
-// joined into one more. False when there is nowhere to keep it.
+// joined into one more. False when there is nowhere to keep it. Emscripten's
+// IDBFS never answers when IndexedDB aborts the copy (a full quota): a copy
+// unanswered in time counts as failed.
 Module['syncStore'] = function () {
   if (!deskboundStore.loaded) return false;
   if (deskboundStore.busy) {
@@ -40,32 +53,37 @@ Module['syncStore'] = function () {
     return true;
   }
   deskboundStore.busy = true;
-  FS.syncfs(false, function (err) {
+  var done = false;
+  var finish = function (err) {
+    if (done) return;
+    done = true;
+    clearTimeout(timer);
     deskboundStore.busy = false;
-    if (err) console.warn('deskbound: could not keep the results: ' + err);
+    if (err) deskboundStoreRefused('could not keep the results (' + err + ')');
     if (deskboundStore.again) {
       deskboundStore.again = false;
       Module['syncStore']();
     }
-  });
+  };
+  var timer = setTimeout(function () { finish('IndexedDB did not answer'); }, DESKBOUND_STORE_WAIT_MS);
+  FS.syncfs(false, finish);
   return true;
 };
 
-// A tab may be closed without another chance: copy whenever it goes away.
-document.addEventListener('visibilitychange', function () {
-  if (document.visibilityState === 'hidden') Module['syncStore']();
-});
-window.addEventListener('pagehide', function () { Module['syncStore'](); });
+// Every change is copied as it is made, so a tab closed at any time has
+// nothing left to copy. Nothing is copied when the page goes away either:
+// WebKit keeps a page it may bring back frozen with any IndexedDB work it
+// started, and the next page's store waits on that for ever.
 
 // Browsers start Web Audio only from a tap, click or key. OpenAL asks on
-// the first press; asking again on every release as well covers the
-// browsers that count only releases, and contexts suspended later (a phone
-// call, a locked screen).
+// the first press; asking again on every release and click as well covers
+// the browsers that count only those (Safari unlocks on touchend or click),
+// and contexts suspended later (a phone call, a locked screen).
 Module['audioState'] = function () {
   if (typeof AL === 'undefined' || !AL.currentCtx) return 'none';
   return AL.currentCtx.audioCtx.state;
 };
-['pointerdown', 'pointerup', 'touchend', 'mouseup', 'keydown'].forEach(function (type) {
+['pointerdown', 'pointerup', 'touchend', 'mouseup', 'click', 'keydown'].forEach(function (type) {
   document.addEventListener(type, function () {
     if (typeof AL !== 'undefined' && AL.currentCtx &&
         AL.currentCtx.audioCtx.state === 'suspended') {

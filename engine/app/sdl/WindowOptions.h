@@ -41,6 +41,10 @@ struct WindowOptions {
     // from the frame times and remembers the choice in the store.
     static constexpr int kAutoQuality = -1;
     int quality = 3;
+    // The processor the automatic choice lets a level use at the display's
+    // rate, in cores (the renderer's threads count: a software renderer's
+    // frames are dear), so a machine without a GPU keeps the rest for itself.
+    static constexpr double kAutoQualityCores = 1.5;
     // A scene (build index) a player leaves open untouched, like a menu:
     // after kRestSeconds without input there, frames come at most
     // restingFramesPerSecond (1..240) and never use more than kRestingCores

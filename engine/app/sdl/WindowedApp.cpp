@@ -277,9 +277,9 @@ void WindowedApp::startAutoQuality() {
     }
     // The budget is a frame at the display's rate, but never more than 60
     // a second: faster displays need not cost the look.
-    autoQuality_ =
-        std::make_unique<AutoQuality>(level, RenderQuality::kLowest, RenderQuality::kHighest,
-                                      std::max(pacer_->period(), 1.0 / 60.0));
+    autoQuality_ = std::make_unique<AutoQuality>(
+        level, RenderQuality::kLowest, RenderQuality::kHighest,
+        std::max(pacer_->period(), 1.0 / 60.0), WindowOptions::kAutoQualityCores);
     setQuality(level);
 }
 
@@ -297,11 +297,18 @@ int WindowedApp::qualityLevel() const {
 void WindowedApp::paceAndMeasure(std::uint64_t frameStart, std::uint64_t swapStart) {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     const std::uint64_t shown = SDL_GetPerformanceCounter();
+    // The processor time (the renderer's threads too) since the last frame.
+    double used = -1.0;
+    const std::clock_t cpu = std::clock();
+    if (cpu != static_cast<std::clock_t>(-1)) {
+        if (lastCpu_ != 0) used = static_cast<double>(cpu - lastCpu_) / CLOCKS_PER_SEC;
+        lastCpu_ = cpu;
+    }
     if (autoQuality_ && lastFrameStart_ != 0) {
         // The time since the last frame began, without the sleep that paced it.
         const double work =
             static_cast<double>(frameStart - lastFrameStart_) / frequency - sleptSeconds_;
-        if (autoQuality_->OnFrame(work)) {
+        if (autoQuality_->OnFrame(work, used)) {
             setQuality(autoQuality_->level());
             if (auto* store = runtime_->world().GetService<KeyValueStore>()) {
                 store->SetInt(kQualityKey, autoQuality_->level());
@@ -315,14 +322,7 @@ void WindowedApp::paceAndMeasure(std::uint64_t frameStart, std::uint64_t swapSta
     // Left untouched where it may rest (the menu), the loop slows down, as
     // far as it takes to keep within the processor time a resting screen may
     // use (the renderer's threads count too).
-    const std::clock_t cpu = std::clock();
-    if (cpu != static_cast<std::clock_t>(-1)) {
-        if (lastCpu_ != 0) {
-            const double used = static_cast<double>(cpu - lastCpu_) / CLOCKS_PER_SEC;
-            frameCpu_ = frameCpu_ * 0.9 + std::clamp(used, 0.0, 1.0) * 0.1;
-        }
-        lastCpu_ = cpu;
-    }
+    if (used >= 0.0) frameCpu_ = frameCpu_ * 0.9 + std::clamp(used, 0.0, 1.0) * 0.1;
     const bool resting =
         options_.restingScene >= 0 &&
         runtime_->world().scenes().activeSceneIndex() == options_.restingScene &&
@@ -378,7 +378,9 @@ void WindowedApp::installHooks() {
     // The sound device keeps time with the frame, after the drawing.
     runtime_->SetRenderHook([this, &world] {
         renderScene();
-        if (auto* audio = world.GetService<AudioDevice>()) audio->Update(world.clock().deltaTime());
+        if (auto* audio = world.GetService<AudioDevice>()) {
+            audio->Update(world.clock().unscaledDeltaTime());
+        }
     });
     updatePixelSize();
 }

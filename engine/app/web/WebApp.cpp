@@ -60,7 +60,7 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* user) {
             app.PointerDown(kMousePointer, x, y);
             return EM_TRUE;
         case EMSCRIPTEN_EVENT_MOUSEUP:
-            app.PointerUp(kMousePointer, x, y);
+            if (app.PointerUp(kMousePointer, x, y)) app.StepInEvent();
             return EM_FALSE;  // other listeners (the sound's first-tap start) still see it
         case EMSCRIPTEN_EVENT_MOUSEMOVE:
             app.PointerMove(kMousePointer, x, y);
@@ -73,6 +73,7 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* user) {
 EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* user) {
     auto& app = *static_cast<WebApp*>(user);
     const int count = std::clamp(e->numTouches, 0, 32);
+    bool released = false;
     for (int i = 0; i < count; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
@@ -87,13 +88,14 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* user) {
                 app.PointerMove(id, x, y);
                 break;
             case EMSCRIPTEN_EVENT_TOUCHEND:
-                app.PointerUp(id, x, y);
+                released = app.PointerUp(id, x, y) || released;
                 break;
             default:
                 app.PointerCancel(id);
                 break;
         }
     }
+    if (released) app.StepInEvent();
     // Handled: the browser neither scrolls, zooms nor makes mouse events of
     // it, so a tap presses a button once.
     return EM_TRUE;
@@ -201,7 +203,7 @@ bool WebApp::init(std::string* whyNot) {
     // A phone's browser draws a dense screen with a modest GPU: it starts with
     // soft shadows of a few taps and no multisampling, and the frame times
     // then pick the level that holds the display's rate.
-    renderer_->SetQuality(RenderQuality::ForLevel(kWebQualityLevel));
+    renderer_->SetQuality(RenderQuality::ForLevel(options_.quality.value_or(kWebQualityLevel)));
     builder_ = std::make_unique<RenderQueueBuilder>(*atlas_);
 
     World& world = runtime_->world();
@@ -219,7 +221,9 @@ bool WebApp::init(std::string* whyNot) {
     // The sound device keeps time with the frame, after the drawing.
     runtime_->SetRenderHook([this, &world] {
         renderScene();
-        if (auto* audio = world.GetService<AudioDevice>()) audio->Update(world.clock().deltaTime());
+        if (auto* audio = world.GetService<AudioDevice>()) {
+            audio->Update(world.clock().unscaledDeltaTime());
+        }
     });
     world.clock().SetMaxDelta(options_.maxFrameSeconds);
     if (options_.fixedStep) world.clock().SetFixedStep(*options_.fixedStep);
@@ -329,13 +333,15 @@ void WebApp::PointerMove(int id, double cssX, double cssY) {
                                        static_cast<float>(cssY * pixelRatio_)));
 }
 
-void WebApp::PointerUp(int id, double cssX, double cssY) {
+bool WebApp::PointerUp(int id, double cssX, double cssY) {
     // Only presses that started on the canvas end: a release elsewhere on
     // the page after a press there is none of the game's business.
-    if (std::find(pointersDown_.begin(), pointersDown_.end(), id) == pointersDown_.end()) return;
+    if (std::find(pointersDown_.begin(), pointersDown_.end(), id) == pointersDown_.end())
+        return false;
     std::erase(pointersDown_, id);
     router().PointerUp(id, glm::vec2(static_cast<float>(cssX * pixelRatio_),
                                      static_cast<float>(cssY * pixelRatio_)));
+    return true;
 }
 
 void WebApp::Wheel(double cssX, double cssY, double cssPixels) {
@@ -392,6 +398,13 @@ void WebApp::setPaused(bool paused) {
     wasPaused_ = paused;
 }
 
+void WebApp::StepInEvent() {
+    // Its time and the next frame's are cut short by it: neither says how
+    // fast frames are.
+    unjudgedFrames_ = 2;
+    Step();
+}
+
 void WebApp::Step() {
     if (paused()) {
         if (!wasPaused_) pauseNow();
@@ -402,7 +415,11 @@ void WebApp::Step() {
     const double now = emscripten_get_now();
     const double seconds = std::max(0.0, (now - lastMs_) / 1000.0);
     lastMs_ = now;
-    judgeQuality(seconds);
+    if (unjudgedFrames_ > 0) {
+        --unjudgedFrames_;
+    } else {
+        judgeQuality(seconds);
+    }
     // The clock clamps a stall to the longest frame it allows.
     runtime_->RunFrame(seconds);
     if (!firstFrameShown_) {
@@ -414,6 +431,7 @@ void WebApp::Step() {
 // The browser paces frames to the display, so the time between two is the
 // frame's cost once it no longer fits.
 void WebApp::judgeQuality(double frameSeconds) {
+    if (options_.quality) return;
     auto* store = runtime_->world().GetService<KeyValueStore>();
     if (!autoQuality_) {
         const int level = std::clamp(
@@ -427,6 +445,10 @@ void WebApp::judgeQuality(double frameSeconds) {
     if (!autoQuality_->OnFrame(frameSeconds)) return;
     renderer_->SetQuality(RenderQuality::ForLevel(autoQuality_->level()));
     if (store) store->SetInt(RenderQuality::kStoreKey, autoQuality_->level());
+}
+
+int WebApp::qualityLevel() const {
+    return renderer_->quality().level;
 }
 
 void WebApp::renderScene() {

@@ -33,6 +33,9 @@ public:
         double maxFrameSeconds = 0.1;
         // Game seconds per frame instead of the wall time (demos, tests), > 0.
         std::optional<double> fixedStep;
+        // A render quality level to keep (RenderQuality's); none: chosen
+        // from the frame times and remembered, as a player's page does.
+        std::optional<int> quality;
     };
 
     // nullptr with one line in `whyNot` when the page has no WebGL2 or the
@@ -49,12 +52,19 @@ public:
     void Start();
     // One animation frame: unless paused, runs one runtime frame and draws it.
     void Step();
+    // A frame run at once inside the browser's event for a release, so what
+    // the press does (a new tab for the credits or sharing, fullscreen)
+    // happens while the browser counts it as the player's own act: Safari
+    // allows a new tab only then, never from an animation frame.
+    void StepInEvent();
 
     [[nodiscard]] bool paused() const { return hidden_ || unfocused_; }
     // The drawing buffer's size in pixels, and pixels per CSS pixel.
     [[nodiscard]] int pixelWidth() const { return pixelWidth_; }
     [[nodiscard]] int pixelHeight() const { return pixelHeight_; }
     [[nodiscard]] double pixelRatio() const { return pixelRatio_; }
+    // The render quality level drawn at now (RenderQuality::kLowest..kHighest).
+    [[nodiscard]] int qualityLevel() const;
 
 private:
     struct Key {};
@@ -66,7 +76,8 @@ public:
     // Coordinates are CSS pixels from the canvas's top left.
     void PointerDown(int id, double cssX, double cssY);
     void PointerMove(int id, double cssX, double cssY);
-    void PointerUp(int id, double cssX, double cssY);
+    // False when the pointer was not pressed on the canvas (nothing to release).
+    bool PointerUp(int id, double cssX, double cssY);
     void PointerCancel(int id);
     // The wheel over a point: cssPixels down the page (negative: up).
     void Wheel(double cssX, double cssY, double cssPixels);
@@ -101,6 +112,7 @@ private:
     bool started_ = false;
     bool wasPaused_ = false;
     bool firstFrameShown_ = false;
+    int unjudgedFrames_ = 0;         // frames whose time the quality must not judge
     std::vector<int> pointersDown_;  // pointer ids pressed and not yet released
 };
 

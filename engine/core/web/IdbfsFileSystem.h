@@ -7,8 +7,7 @@ namespace engine {
 // The browser's disk: Emscripten's file system, whose store folder the page
 // mounts from IndexedDB (IDBFS) before the game starts. Files are written in
 // memory as on the desktop; flushing a directory copies the mount to
-// IndexedDB, so a store's save is kept once its last step is done. The page
-// copies it again when it is hidden or closed.
+// IndexedDB, so a store's save is kept once its last step is done.
 class IdbfsFileSystem final : public FileSystem {
 public:
     std::error_code Read(const std::filesystem::path& path, std::string& contents,

@@ -9,6 +9,7 @@
 #include "engine/render/FontAtlas.h"
 #include "engine/render/TextureLibrary.h"
 #include "engine/render/gl/MeshGeometry.h"
+#include "engine/render/gl/Shaders.h"
 
 namespace engine {
 
@@ -19,205 +20,6 @@ constexpr GLuint kPosition = 0;
 constexpr GLuint kNormal = 1;
 constexpr GLuint kInstance = 2;  // model matrix in 2..5, colour in 6
 constexpr GLuint kInstanceColor = 6;
-
-constexpr const char* kLitVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aModel0;
-layout(location = 3) in vec4 aModel1;
-layout(location = 4) in vec4 aModel2;
-layout(location = 5) in vec4 aModel3;
-layout(location = 6) in vec4 aColor;
-uniform mat4 uViewProjection;
-uniform mat4 uLightViewProjection;
-out vec3 vNormal;
-out vec4 vColor;
-out vec3 vShadow;
-void main() {
-    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-    vec4 world = model * vec4(aPosition, 1.0);
-    // The inverse transpose keeps normals upright under uneven scales.
-    vNormal = transpose(inverse(mat3(model))) * aNormal;
-    vColor = aColor;
-    vec4 light = uLightViewProjection * world;
-    vShadow = light.xyz / light.w * 0.5 + 0.5;
-    gl_Position = uViewProjection * world;
-}
-)";
-
-constexpr const char* kLitFragment = R"(
-in vec3 vNormal;
-in vec4 vColor;
-in vec3 vShadow;
-uniform sampler2DShadow uShadowMap;
-uniform float uShadowTexel;
-uniform float uShadowsOn;
-uniform int uShadowGrid;
-uniform vec3 uToLight;
-uniform vec3 uToCamera;
-uniform vec3 uSky;
-uniform vec3 uGround;
-uniform vec3 uSun;
-out vec4 fragColor;
-
-float sunlight(float slope) {
-    if (uShadowsOn < 0.5 || any(lessThan(vShadow, vec3(0.0))) ||
-        any(greaterThan(vShadow, vec3(1.0)))) {
-        return 1.0;
-    }
-    float bias = mix(0.0015, 0.004, slope);
-    float lit = 0.0;
-    // A grid of compared taps (4 x 4 at full quality) over the same spread,
-    // each filtered by the hardware: soft edges.
-    float n = float(uShadowGrid);
-    float spacing = uShadowGrid > 1 ? uShadowTexel * 1.25 * 3.0 / (n - 1.0) : 0.0;
-    for (int y = 0; y < uShadowGrid; ++y) {
-        for (int x = 0; x < uShadowGrid; ++x) {
-            vec2 offset = (vec2(float(x), float(y)) - (n - 1.0) * 0.5) * spacing;
-            lit += texture(uShadowMap, vec3(vShadow.xy + offset, vShadow.z - bias));
-        }
-    }
-    return lit / (n * n);
-}
-
-void main() {
-    vec3 n = normalize(vNormal);
-    // Quads are seen from both sides; light the side that faces the camera.
-    if (dot(n, uToCamera) < 0.0) n = -n;
-    float facing = dot(n, uToLight);
-    float diffuse = max(facing, 0.0);
-    float shade = diffuse > 0.0 ? sunlight(1.0 - clamp(facing, 0.0, 1.0)) : 0.0;
-    vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
-    vec3 c = vColor.rgb * (ambient + uSun * diffuse * shade);
-    fragColor = vec4(c, vColor.a);
-}
-)";
-
-constexpr const char* kDepthVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec4 aModel0;
-layout(location = 3) in vec4 aModel1;
-layout(location = 4) in vec4 aModel2;
-layout(location = 5) in vec4 aModel3;
-uniform mat4 uLightViewProjection;
-void main() {
-    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-    gl_Position = uLightViewProjection * (model * vec4(aPosition, 1.0));
-}
-)";
-
-constexpr const char* kDepthFragment = R"(
-void main() {}
-)";
-
-constexpr const char* kParticleVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec4 aCenterSize;
-layout(location = 6) in vec4 aColor;
-uniform mat4 uViewProjection;
-uniform vec3 uRight;
-uniform vec3 uUp;
-out vec2 vOffset;
-out vec4 vColor;
-void main() {
-    vOffset = aPosition.xy * 2.0;
-    vColor = aColor;
-    vec3 world = aCenterSize.xyz + (uRight * aPosition.x + uUp * aPosition.y) * aCenterSize.w;
-    gl_Position = uViewProjection * vec4(world, 1.0);
-}
-)";
-
-constexpr const char* kParticleFragment = R"(
-in vec2 vOffset;
-in vec4 vColor;
-out vec4 fragColor;
-void main() {
-    float d = dot(vOffset, vOffset);
-    if (d > 1.0) discard;
-    float edge = 1.0 - smoothstep(0.35, 1.0, d);
-    fragColor = vec4(vColor.rgb, vColor.a * edge);
-}
-)";
-
-constexpr const char* kUiVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aSprite;
-uniform mat4 uMatrix;
-out vec2 vUv;
-out vec4 vColor;
-out float vSprite;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    vSprite = aSprite;
-    gl_Position = uMatrix * vec4(aPosition, 1.0);
-}
-)";
-
-constexpr const char* kUiFragment = R"(
-in vec2 vUv;
-in vec4 vColor;
-in float vSprite;
-uniform sampler2D uAtlas;
-uniform sampler2D uSprite;
-out vec4 fragColor;
-void main() {
-    // Glyphs and plain quads read coverage from the atlas; sprites their own colours.
-    vec4 texel = vSprite > 0.5 ? texture(uSprite, vUv) : vec4(1.0, 1.0, 1.0, texture(uAtlas, vUv).r);
-    fragColor = vColor * texel;
-}
-)";
-
-// A scene drawn small, stretched over the output with linear filtering:
-// what glBlitFramebuffer(GL_LINEAR) does, but as a program of our own, which
-// a software driver compiles once and keeps in its shader cache, where its
-// own blit shaders were compiled anew on every start.
-constexpr const char* kStretchVertex = R"(
-out vec2 vUv;
-void main() {
-    // One triangle over the whole target: (0,0), (2,0), (0,2).
-    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vUv = corner;
-    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-constexpr const char* kStretchFragment = R"(
-in vec2 vUv;
-uniform sampler2D uScene;
-out vec4 fragColor;
-void main() {
-    fragColor = texture(uScene, vUv);
-}
-)";
-
-// The finished frame copied pixel for pixel into the window, for the same
-// reason: the driver's own blit is compiled anew on every start.
-constexpr const char* kCopyFragment = R"(
-uniform sampler2D uScene;
-out vec4 fragColor;
-void main() {
-    fragColor = texelFetch(uScene, ivec2(gl_FragCoord.xy), 0);
-}
-)";
-
-#ifdef GL_TEXTURE_2D_MULTISAMPLE
-// Multisampled edges averaged into the finished frame, as the driver's
-// resolve does, where multisampled textures exist (desktop GL; not GLES 3.0).
-constexpr const char* kResolveFragment = R"(
-uniform sampler2DMS uScene;
-uniform int uSamples;
-out vec4 fragColor;
-void main() {
-    ivec2 at = ivec2(gl_FragCoord.xy);
-    vec4 sum = vec4(0.0);
-    for (int i = 0; i < uSamples; ++i) sum += texelFetch(uScene, at, i);
-    fragColor = sum / float(uSamples);
-}
-)";
-#endif
 
 MeshGeometry geometryOf(std::size_t kind) {
     switch (kind) {
@@ -249,6 +51,22 @@ void streamBuffer(GLenum target, GLuint buffer, const std::vector<T>& data) {
     glBufferSubData(target, 0, bytes, data.data());
 }
 
+// The model matrix and colour of instance `first` on: what the instanced
+// programs read from a mesh's instance buffer.
+void pointMatrixInstances(std::size_t first) {
+    const auto stride = static_cast<GLsizei>(sizeof(RenderQueue::Instance));
+    const std::size_t base = first * sizeof(RenderQueue::Instance);
+    for (GLuint c = 0; c < 4; ++c) {
+        glVertexAttribPointer(
+            kInstance + c, 4, GL_FLOAT, GL_FALSE, stride,
+            reinterpret_cast<const void*>(base + offsetof(RenderQueue::Instance, model) +
+                                          c * sizeof(glm::vec4)));
+    }
+    glVertexAttribPointer(
+        kInstanceColor, 4, GL_FLOAT, GL_FALSE, stride,
+        reinterpret_cast<const void*>(base + offsetof(RenderQueue::Instance, color)));
+}
+
 }  // namespace
 
 GlRenderer::GlRenderer(const Options& options, FontAtlas& atlas)
@@ -257,23 +75,27 @@ GlRenderer::GlRenderer(const Options& options, FontAtlas& atlas)
     quality_.shadowMapSize = options_.shadowMapSize;
 }
 
+bool GlRenderer::buildLit(int grid, std::string* whyNot) {
+    auto& program = lit_[static_cast<std::size_t>(grid)];
+    if (program.id()) return true;
+    return program.Build(
+        options_.dialect, "lit", shaders::kLitVertex,
+        "#define SHADOW_GRID " + std::to_string(grid) + "\n" + shaders::kLitFragment, whyNot);
+}
+
 void GlRenderer::SetQuality(const RenderQuality& quality) {
     RenderQuality q = quality;
     q.shadowGrid = std::clamp(q.shadowGrid, 0, 4);
+    // Built as it is first needed; should it fail, the grid drawn so far stays.
+    if (!buildLit(q.shadowGrid, nullptr)) q.shadowGrid = quality_.shadowGrid;
     q.shadowMapSize = std::clamp(q.shadowMapSize, 256, 8192);
-    q.samples = std::clamp(q.samples, 0, 16);
     q.resolutionScale = std::clamp(q.resolutionScale, 0.25f, 1.0f);
     const bool newMap = q.shadowMapSize != quality_.shadowMapSize;
     quality_ = q;
-    if (newMap && shadowTexture_) {
-        glDeleteTextures(1, &shadowTexture_);
-        glDeleteFramebuffers(1, &shadowFramebuffer_);
-        shadowTexture_ = 0;
-        shadowFramebuffer_ = 0;
-        createShadowMap();
+    if (newMap && shadow_.texture) {
+        releaseShadowMaps();
+        createShadowMaps();
     }
-    // The frame's targets follow on the next Render.
-    frame_.width = 0;
 }
 
 std::unique_ptr<GlRenderer> GlRenderer::Create(const Options& options, FontAtlas& atlas,
@@ -291,35 +113,32 @@ GlRenderer::~GlRenderer() {
         glDeleteBuffers(1, &m->instanceBuffer);
     }
     glDeleteVertexArrays(1, &uiVao_);
-    glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteVertexArrays(1, &outlineVao_);
+    glDeleteBuffers(1, &outlineBuffer_);
     glDeleteBuffers(1, &uiBuffer_);
     glDeleteTextures(1, &atlasTexture_);
     glDeleteTextures(1, &whiteTexture_);
     for (const SpriteTexture& t : spriteTextures_) glDeleteTextures(1, &t.id);
-    glDeleteTextures(1, &shadowTexture_);
-    glDeleteFramebuffers(1, &shadowFramebuffer_);
-    releaseTarget(frame_);
-    releaseTarget(resolved_);
+    releaseShadowMaps();
+    releaseTarget(scene_);
+    releaseTarget(image_);
 }
 
 bool GlRenderer::init(std::string* whyNot) {
     const auto d = options_.dialect;
-    if (!lit_.Build(d, "lit", kLitVertex, kLitFragment, whyNot) ||
-        !depth_.Build(d, "shadow", kDepthVertex, kDepthFragment, whyNot) ||
-        !particle_.Build(d, "particle", kParticleVertex, kParticleFragment, whyNot) ||
-        !ui_.Build(d, "ui", kUiVertex, kUiFragment, whyNot) ||
-        !stretch_.Build(d, "stretch", kStretchVertex, kStretchFragment, whyNot) ||
-        !copy_.Build(d, "copy", kStretchVertex, kCopyFragment, whyNot)) {
+    if (!buildLit(quality_.shadowGrid, whyNot) ||
+        !depth_.Build(d, "shadow", shaders::kDepthVertex, shaders::kDepthFragment, whyNot) ||
+        !particle_.Build(d, "particle", shaders::kParticleVertex, shaders::kParticleFragment,
+                         whyNot) ||
+        !ui_.Build(d, "ui", shaders::kUiVertex, shaders::kUiFragment, whyNot) ||
+        !stretch_.Build(d, "stretch", shaders::kOutlineVertex, shaders::kStretchFragment, whyNot) ||
+        !edgeMarks_.Build(d, "edge marks", shaders::kOutlineVertex,
+                          std::string(shaders::kEdgeCommon) + shaders::kEdgeMarksFragment,
+                          whyNot) ||
+        !edges_.Build(d, "edges", shaders::kOutlineVertex,
+                      std::string(shaders::kEdgeCommon) + shaders::kEdgesFragment, whyNot)) {
         return false;
     }
-    // Without it the driver's blit resolves, as everywhere before. (GLES
-    // 3.0's headers, the browser's, have no multisampled textures at all.)
-#ifdef GL_TEXTURE_2D_MULTISAMPLE
-    if (d == GlProgram::Dialect::Glsl330 &&
-        !resolve_.Build(d, "resolve", kStretchVertex, kResolveFragment, nullptr)) {
-        resolve_ = GlProgram();
-    }
-#endif
 
     auto makeMesh = [](Mesh& mesh, const MeshGeometry& g, bool matrixInstances) {
         glGenVertexArrays(1, &mesh.vao);
@@ -348,20 +167,11 @@ bool GlRenderer::init(std::string* whyNot) {
 
         glBindBuffer(GL_ARRAY_BUFFER, mesh.instanceBuffer);
         if (matrixInstances) {
-            const auto istride = static_cast<GLsizei>(sizeof(RenderQueue::Instance));
-            for (GLuint c = 0; c < 4; ++c) {
-                glEnableVertexAttribArray(kInstance + c);
-                glVertexAttribPointer(
-                    kInstance + c, 4, GL_FLOAT, GL_FALSE, istride,
-                    reinterpret_cast<const void*>(offsetof(RenderQueue::Instance, model) +
-                                                  c * sizeof(glm::vec4)));
-                glVertexAttribDivisor(kInstance + c, 1);
+            for (GLuint a = kInstance; a <= kInstanceColor; ++a) {
+                glEnableVertexAttribArray(a);
+                glVertexAttribDivisor(a, 1);
             }
-            glEnableVertexAttribArray(kInstanceColor);
-            glVertexAttribPointer(
-                kInstanceColor, 4, GL_FLOAT, GL_FALSE, istride,
-                reinterpret_cast<const void*>(offsetof(RenderQueue::Instance, color)));
-            glVertexAttribDivisor(kInstanceColor, 1);
+            pointMatrixInstances(0);
         } else {
             const auto pstride = static_cast<GLsizei>(sizeof(RenderQueue::Particle));
             glEnableVertexAttribArray(kInstance);
@@ -380,8 +190,13 @@ bool GlRenderer::init(std::string* whyNot) {
     for (std::size_t k = 0; k < meshes_.size(); ++k) makeMesh(meshes_[k], geometryOf(k), true);
     makeMesh(particleMesh_, MeshGeometry::Quad(), false);
 
-    // Core profiles draw only with a vertex array bound, even without attributes.
-    glGenVertexArrays(1, &emptyVao_);
+    glGenVertexArrays(1, &outlineVao_);
+    glGenBuffers(1, &outlineBuffer_);
+    glBindVertexArray(outlineVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, outlineBuffer_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
+
     glGenVertexArrays(1, &uiVao_);
     glGenBuffers(1, &uiBuffer_);
     glBindVertexArray(uiVao_);
@@ -420,14 +235,14 @@ bool GlRenderer::init(std::string* whyNot) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
-    createShadowMap();
-    return true;
+    createShadowMaps();
+    // Without a shadow map the scene is drawn by the program without taps.
+    return shadow_.framebuffer || buildLit(0, whyNot);
 }
 
-void GlRenderer::createShadowMap() {
-    const int side = quality_.shadowMapSize;
-    glGenTextures(1, &shadowTexture_);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+bool GlRenderer::makeDepthMap(DepthMap& map, int side) {
+    glGenTextures(1, &map.texture);
+    glBindTexture(GL_TEXTURE_2D, map.texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, side, side, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -436,20 +251,32 @@ void GlRenderer::createShadowMap() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-
-    glGenFramebuffers(1, &shadowFramebuffer_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    glGenFramebuffers(1, &map.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, map.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map.texture, 0);
     const GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!complete) {
-        // Without a depth target the scene is still drawn, only unshadowed.
-        glDeleteFramebuffers(1, &shadowFramebuffer_);
-        shadowFramebuffer_ = 0;
+    return complete;
+}
+
+void GlRenderer::createShadowMaps() {
+    const int side = quality_.shadowMapSize;
+    // Without depth targets the scene is still drawn, only unshadowed.
+    if (!makeDepthMap(shadow_, side) || !makeDepthMap(staticShadow_, side)) releaseShadowMaps();
+    staticShadowVersion_ = 0;
+    movedTiles_.Reset(side);
+}
+
+void GlRenderer::releaseShadowMaps() {
+    for (DepthMap* m : {&shadow_, &staticShadow_}) {
+        glDeleteTextures(1, &m->texture);
+        glDeleteFramebuffers(1, &m->framebuffer);
+        *m = DepthMap{};
     }
+    staticShadowVersion_ = 0;
 }
 
 void GlRenderer::uploadAtlas() {
@@ -511,33 +338,84 @@ void GlRenderer::draw(const RenderQueue& queue, int width, int height,
                 streamBuffer(GL_ARRAY_BUFFER, meshes_[k].instanceBuffer, queue.meshes[k]);
             }
         }
-        if (shadowsOn()) drawShadowPass(queue);
+        if (shadowsOn()) drawShadows(queue);
     }
 
-    ensureTargets(width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, frame_.framebuffer);
-    glViewport(0, 0, frame_.width, frame_.height);
+    // The scene goes straight to where the frame ends unless it is drawn
+    // small (then stretched) or smoothed on its way there: every full-size
+    // pass fewer counts on a software renderer.
+    const bool viaScene = ensureTargets(width, height, toWindow);
+    const bool scaled = viaScene && (scene_.width != width || scene_.height != height);
+    const bool finish = viaScene && (scaled || quality_.smoothEdges);
+    const GLuint output = toWindow ? 0 : (finish ? image_.framebuffer : scene_.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, finish ? scene_.framebuffer : output);
+    glViewport(0, 0, finish ? scene_.width : width, finish ? scene_.height : height);
     const Color& c = queue.clearColor;
     glClearColor(c.r, c.g, c.b, 1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
     if (queue.hasCamera) {
-        drawMeshes(queue, width, height);
+        drawMeshes(queue);
         drawParticles(queue);
     }
-
-    // A scene drawn small is stretched to the window before the UI, so the
-    // text keeps every pixel. Straight into the window where nobody reads
-    // the frame back: one full-size copy fewer, which software renderers feel.
-    const bool direct = scaled_ && toWindow;
-    if (scaled_) {
-        glBindFramebuffer(GL_FRAMEBUFFER, direct ? 0 : resolved_.framebuffer);
+    // Before the UI, so the text keeps every pixel and is never blurred.
+    // Only over the part of the frame the scene can cover: the rest is the
+    // clear colour, which a clear paints for far less.
+    if (finish) {
+        glBindFramebuffer(GL_FRAMEBUFFER, output);
         glViewport(0, 0, width, height);
-        drawImage(stretch_, frame_.texture);
+        glClear(GL_COLOR_BUFFER_BIT);
+        if (outlineScene(queue, width, height)) {
+            if (scaled) {
+                drawImage(stretch_, scene_.texture);
+            } else {
+                smoothEdges();
+            }
+        }
     }
-    drewToWindow_ = direct;
+    drawUi(queue, width, height);
 
+    drewToWindow_ = toWindow;
+    readable_ = toWindow ? nullptr : (finish ? &image_ : &scene_);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool GlRenderer::outlineScene(const RenderQueue& queue, int width, int height) {
+    outlineCorners_.clear();
+    const std::size_t n = queue.hasCamera ? queue.sceneOutlineSize : 0;
+    if (n == 0) return false;
+    if (n < 3) {
+        // Too thin to tell its inside: the whole target.
+        outlineCorners_ = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    } else {
+        // Grown by a few pixels all round: room for the smoothing filter's
+        // neighbours and a stretch's filtering. Each corner moves out along
+        // the mean of its two sides' normals, far enough for both sides.
+        constexpr float kMargin = 4.0f;  // pixels
+        const glm::vec2 pixels(static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f);
+        for (std::size_t i = 0; i < n; ++i) {
+            const glm::vec2 p = queue.sceneOutline[i] * pixels;
+            const glm::vec2 before = queue.sceneOutline[(i + n - 1) % n] * pixels;
+            const glm::vec2 after = queue.sceneOutline[(i + 1) % n] * pixels;
+            auto outward = [](const glm::vec2& from, const glm::vec2& to) {
+                const glm::vec2 d = to - from;
+                const float length = glm::length(d);
+                return length > 0.0f ? glm::vec2(d.y, -d.x) / length : glm::vec2(0.0f);
+            };
+            const glm::vec2 n1 = outward(before, p);
+            const glm::vec2 n2 = outward(p, after);
+            glm::vec2 mean = n1 + n2;
+            const float length = glm::length(mean);
+            mean = length > 1e-3f ? mean / length : n1;
+            const float reach = kMargin / std::max(glm::dot(mean, n1), 0.25f);
+            outlineCorners_.push_back((p + mean * reach) / pixels);
+        }
+    }
+    streamBuffer(GL_ARRAY_BUFFER, outlineBuffer_, outlineCorners_);
+    return true;
+}
+
+void GlRenderer::drawUi(const RenderQueue& queue, int width, int height) {
     // Everything after the scene paints over it in order.
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -559,200 +437,220 @@ void GlRenderer::draw(const RenderQueue& queue, int width, int height,
                             static_cast<GLsizeiptr>(queue.screenUi.size() * stride),
                             queue.screenUi.data());
         }
-        if (worldCount) drawUi(queue.worldUiBatches, 0, queue.viewProjection);
+        if (worldCount) drawUiBatches(queue.worldUiBatches, 0, queue.viewProjection);
         const glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(width),
                                             static_cast<float>(height), 0.0f, -1.0f, 1.0f);
-        drawUi(queue.screenUiBatches, static_cast<GLint>(worldCount), pixels);
+        drawUiBatches(queue.screenUiBatches, static_cast<GLint>(worldCount), pixels);
     }
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
-
-    // Resolve the smoothed edges into the image kept for reading back, then show it.
-    if (frame_.samples > 1 && !scaled_) resolveEdges(width, height);
-    if (toWindow && !direct) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, width, height);
-        drawImage(copy_, frame_.samples > 1 || scaled_ ? resolved_.texture : frame_.texture);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-GLuint GlRenderer::resolvedFramebuffer() const {
-    return frame_.samples > 1 || scaled_ ? resolved_.framebuffer : frame_.framebuffer;
+void GlRenderer::smoothEdges() {
+    // The output's depth holds the marks: in front where an edge needs the
+    // second pass, behind elsewhere.
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_ALWAYS);
+    drawImage(edgeMarks_, scene_.texture, true);
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_GREATER);
+    drawImage(edges_, scene_.texture, true);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LEQUAL);
 }
 
-void GlRenderer::resolveEdges(int width, int height) {
-    glBindFramebuffer(GL_FRAMEBUFFER, resolved_.framebuffer);
-    glViewport(0, 0, width, height);
-#ifdef GL_TEXTURE_2D_MULTISAMPLE
-    if (frame_.texture) {
-        glUseProgram(resolve_.id());
-        glUniform1i(resolve_.Uniform("uSamples"), frame_.samples);
-        drawImage(resolve_, frame_.texture, GL_TEXTURE_2D_MULTISAMPLE);
-        return;
-    }
-#endif
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.framebuffer);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-}
-
-void GlRenderer::drawImage(const GlProgram& program, GLuint texture, GLenum kind) {
-    glDisable(GL_DEPTH_TEST);
+void GlRenderer::drawImage(const GlProgram& program, GLuint texture, bool depthTest) {
+    if (!depthTest) glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glUseProgram(program.id());
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(kind, texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
     glUniform1i(program.Uniform("uScene"), 0);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(outlineVao_);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, static_cast<GLsizei>(outlineCorners_.size()));
 }
 
 void GlRenderer::releaseTarget(Target& t) {
     glDeleteFramebuffers(1, &t.framebuffer);
     glDeleteTextures(1, &t.texture);
-    glDeleteRenderbuffers(1, &t.color);
     glDeleteRenderbuffers(1, &t.depth);
     t = Target{};
 }
 
-bool GlRenderer::makeTarget(Target& t, int width, int height, int samples, bool depth,
-                            [[maybe_unused]] bool sampledEdges) {
+bool GlRenderer::makeTarget(Target& t, int width, int height, bool depth) {
     releaseTarget(t);
     t.width = width;
     t.height = height;
-    t.samples = samples;
     glGenFramebuffers(1, &t.framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
-    // Single-sampled colour is a texture, for drawImage to read.
-    if (samples <= 1) {
-        glGenTextures(1, &t.texture);
-        glBindTexture(GL_TEXTURE_2D, t.texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
-#ifdef GL_TEXTURE_2D_MULTISAMPLE
-    } else if (sampledEdges) {
-        glGenTextures(1, &t.texture);
-        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, t.texture);
-        glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, GL_RGBA8, width, height,
-                                GL_TRUE);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE,
-                               t.texture, 0);
-#endif
-    } else {
-        glGenRenderbuffers(1, &t.color);
-        glBindRenderbuffer(GL_RENDERBUFFER, t.color);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
-    }
+    glGenTextures(1, &t.texture);
+    glBindTexture(GL_TEXTURE_2D, t.texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // Linear: the stretch and the smoothing filter read between texels.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
     if (depth) {
         glGenRenderbuffers(1, &t.depth);
         glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0,
-                                         GL_DEPTH24_STENCIL8, width, height);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                                   t.depth);
     }
     const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) releaseTarget(t);
     return ok;
 }
 
-void GlRenderer::ensureTargets(int width, int height) {
+bool GlRenderer::ensureTargets(int width, int height, bool toWindow) {
     const int sceneWidth =
         std::max(1, static_cast<int>(static_cast<float>(width) * quality_.resolutionScale + 0.5f));
     const int sceneHeight =
         std::max(1, static_cast<int>(static_cast<float>(height) * quality_.resolutionScale + 0.5f));
-    if (frame_.framebuffer && frame_.width == sceneWidth && frame_.height == sceneHeight &&
-        outputWidth_ == width && outputHeight_ == height) {
-        return;
+    const bool finish = sceneWidth != width || sceneHeight != height || quality_.smoothEdges;
+    if (!finish && toWindow) return false;
+    if (!scene_.framebuffer || scene_.width != sceneWidth || scene_.height != sceneHeight) {
+        // Without an offscreen target a window still gets its frame, unfinished.
+        if (!makeTarget(scene_, sceneWidth, sceneHeight, true)) return false;
     }
-    outputWidth_ = width;
-    outputHeight_ = height;
-    scaled_ = sceneWidth != width || sceneHeight != height;
-    if (scaled_) {
-        // A multisampled target cannot be stretched in one blit; small scenes go without.
-        if (makeTarget(frame_, sceneWidth, sceneHeight, 1, true) &&
-            makeTarget(resolved_, width, height, 1, false)) {
-            return;
-        }
-        scaled_ = false;
+    if (finish && !toWindow &&
+        (!image_.framebuffer || image_.width != width || image_.height != height)) {
+        // With depth, where the smoothing filter marks its edges.
+        if (!makeTarget(image_, width, height, true)) return false;
     }
-    GLint maxSamples = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    const int samples = std::min(quality_.samples, static_cast<int>(maxSamples));
-    // Smoothed edges where the driver can; a plain target otherwise.
-    // Read by the resolve program where there is one, else by the driver's blit.
-    const bool sampledEdges = resolve_.id() != 0;
-    if (samples > 1 &&
-        ((sampledEdges && makeTarget(frame_, width, height, samples, true, true)) ||
-         makeTarget(frame_, width, height, samples, true)) &&
-        makeTarget(resolved_, width, height, 1, false)) {
-        return;
-    }
-    releaseTarget(resolved_);
-    makeTarget(frame_, width, height, 1, true);
+    return true;
 }
 
-void GlRenderer::drawShadowPass(const RenderQueue& queue) {
+void GlRenderer::pointInstances(Mesh& mesh, std::size_t first) {
+    if (mesh.firstInstance == first) return;
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.instanceBuffer);
+    pointMatrixInstances(first);
+    mesh.firstInstance = first;
+}
+
+void GlRenderer::drawInstances(std::size_t kind, std::size_t first, std::size_t count) {
+    Mesh& mesh = meshes_[kind];
+    pointInstances(mesh, first);
+    glBindVertexArray(mesh.vao);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                            static_cast<GLsizei>(count));
+}
+
+void GlRenderer::drawShadows(const RenderQueue& queue) {
     const int side = quality_.shadowMapSize;
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
     glViewport(0, 0, side, side);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
     // Pushes depths back a little so lit faces do not shadow themselves.
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(depth_.id());
     setMat4(depth_.Uniform("uLightViewProjection"), queue.lightViewProjection);
+
+    // The static casters' map, drawn again only when they changed.
+    const bool staticChanged = queue.staticShadowVersion != staticShadowVersion_;
+    if (staticChanged) {
+        staticShadowVersion_ = queue.staticShadowVersion;
+        staticShadowEmpty_ = true;
+        for (std::size_t k = 0; k < meshes_.size(); ++k) {
+            staticShadowEmpty_ = staticShadowEmpty_ && queue.staticCasters[k] == 0;
+        }
+        if (!staticShadowEmpty_) {
+            glBindFramebuffer(GL_FRAMEBUFFER, staticShadow_.framebuffer);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            for (std::size_t k = 0; k < meshes_.size(); ++k) {
+                if (queue.staticCasters[k] > 0) drawInstances(k, 0, queue.staticCasters[k]);
+            }
+        }
+    }
+
+    // The map the scene reads: the static one with the moving casters over
+    // it, put back first where they were drawn the last time.
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_.framebuffer);
+    if (staticShadowEmpty_) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    } else if (staticChanged || !movedTiles_.empty()) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, staticShadow_.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadow_.framebuffer);
+        if (staticChanged) {
+            glBlitFramebuffer(0, 0, side, side, 0, 0, side, side, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        } else {
+            for (const ShadowMapTiles::Rect& r : movedTiles_.Rects()) {
+                glBlitFramebuffer(r.x, r.y, r.x + r.width, r.y + r.height, r.x, r.y, r.x + r.width,
+                                  r.y + r.height, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+            }
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, shadow_.framebuffer);
+    }
+    movedTiles_.Clear();
     for (std::size_t k = 0; k < meshes_.size(); ++k) {
-        // Casters come first in each list, so the pass draws a prefix.
-        const auto count = static_cast<GLsizei>(queue.shadowCasters[k]);
-        if (count == 0) continue;
-        glBindVertexArray(meshes_[k].vao);
-        glDrawElementsInstanced(GL_TRIANGLES, meshes_[k].indexCount, GL_UNSIGNED_SHORT, nullptr,
-                                count);
+        const std::size_t first = queue.staticCasters[k];
+        const std::size_t end = queue.shadowCasters[k];
+        if (end == first) continue;
+        if (!staticShadowEmpty_) {
+            for (std::size_t i = first; i < end; ++i) {
+                movedTiles_.Mark(queue.lightViewProjection * queue.meshes[k][i].model);
+            }
+        }
+        drawInstances(k, first, end - first);
         ++drawCalls_;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void GlRenderer::drawMeshes(const RenderQueue& queue, int, int) {
+void GlRenderer::drawMeshes(const RenderQueue& queue) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    glUseProgram(lit_.id());
-    setMat4(lit_.Uniform("uViewProjection"), queue.viewProjection);
-    setMat4(lit_.Uniform("uLightViewProjection"), queue.lightViewProjection);
-    setVec3(lit_.Uniform("uToLight"), -queue.lightDirection);
-    setVec3(lit_.Uniform("uToCamera"), -queue.cameraForward);
+    // Without a shadow map, the program that takes no taps (built at start
+    // where the map could not be made).
+    const GlProgram& lit = lit_[static_cast<std::size_t>(shadowsOn() ? quality_.shadowGrid : 0)];
+    glUseProgram(lit.id());
+    setMat4(lit.Uniform("uViewProjection"), queue.viewProjection);
+    setMat4(lit.Uniform("uLightViewProjection"), queue.lightViewProjection);
+    setVec3(lit.Uniform("uToLight"), -queue.lightDirection);
+    setVec3(lit.Uniform("uToCamera"), -queue.cameraForward);
     // A cool sky and a warm bounce from the floor; the sun a soft warm white.
-    setVec3(lit_.Uniform("uSky"), {0.6f, 0.62f, 0.68f});
-    setVec3(lit_.Uniform("uGround"), {0.42f, 0.39f, 0.36f});
-    setVec3(lit_.Uniform("uSun"), {0.58f, 0.55f, 0.5f});
-    glUniform1f(lit_.Uniform("uShadowsOn"), shadowsOn() ? 1.0f : 0.0f);
-    glUniform1i(lit_.Uniform("uShadowGrid"), std::max(quality_.shadowGrid, 1));
-    glUniform1f(lit_.Uniform("uShadowTexel"), 1.0f / static_cast<float>(quality_.shadowMapSize));
+    setVec3(lit.Uniform("uSky"), {0.6f, 0.62f, 0.68f});
+    setVec3(lit.Uniform("uGround"), {0.42f, 0.39f, 0.36f});
+    setVec3(lit.Uniform("uSun"), {0.58f, 0.55f, 0.5f});
+    glUniform1f(lit.Uniform("uShadowTexel"), 1.0f / static_cast<float>(quality_.shadowMapSize));
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    glUniform1i(lit_.Uniform("uShadowMap"), 1);
+    glBindTexture(GL_TEXTURE_2D, shadow_.texture);
+    glUniform1i(lit.Uniform("uShadowMap"), 1);
     glActiveTexture(GL_TEXTURE0);
+    // Where shading is dear (the wide soft-shadow grids), the depths come
+    // first, then only the nearest surface at each pixel is shaded, however
+    // many lie behind it; with fewer taps the second pass costs more than it
+    // saves. The depth program draws the same positions (invariant), so the
+    // depths match exactly.
+    const bool depthFirst = shadowsOn() && quality_.shadowGrid > 2;
+    if (depthFirst) {
+        glUseProgram(depth_.id());
+        setMat4(depth_.Uniform("uLightViewProjection"), queue.viewProjection);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        for (std::size_t k = 0; k < meshes_.size(); ++k) {
+            if (!queue.meshes[k].empty()) drawInstances(k, 0, queue.meshes[k].size());
+        }
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_FALSE);
+        glUseProgram(lit.id());
+    }
     for (std::size_t k = 0; k < meshes_.size(); ++k) {
-        const auto count = static_cast<GLsizei>(queue.meshes[k].size());
+        const std::size_t count = queue.meshes[k].size();
         if (count == 0) continue;
-        glBindVertexArray(meshes_[k].vao);
-        glDrawElementsInstanced(GL_TRIANGLES, meshes_[k].indexCount, GL_UNSIGNED_SHORT, nullptr,
-                                count);
+        drawInstances(k, 0, count);
         ++drawCalls_;
     }
+    glDepthMask(GL_TRUE);
 }
 
 void GlRenderer::drawParticles(const RenderQueue& queue) {
@@ -773,8 +671,8 @@ void GlRenderer::drawParticles(const RenderQueue& queue) {
     glDisable(GL_BLEND);
 }
 
-void GlRenderer::drawUi(const std::vector<RenderQueue::UiBatch>& batches, GLint base,
-                        const glm::mat4& matrix) {
+void GlRenderer::drawUiBatches(const std::vector<RenderQueue::UiBatch>& batches, GLint base,
+                               const glm::mat4& matrix) {
     if (batches.empty()) return;
     glUseProgram(ui_.id());
     setMat4(ui_.Uniform("uMatrix"), matrix);
@@ -804,8 +702,11 @@ std::vector<std::uint8_t> GlRenderer::ReadPixels(int width, int height) const {
     height = std::max(height, 1);
     const auto row = static_cast<std::size_t>(width) * 4;
     std::vector<std::uint8_t> bottomUp(row * static_cast<std::size_t>(height));
-    if (!frame_.framebuffer || outputWidth_ != width || outputHeight_ != height) return bottomUp;
-    glBindFramebuffer(GL_FRAMEBUFFER, resolvedFramebuffer());
+    if (!readable_ || !readable_->framebuffer || readable_->width != width ||
+        readable_->height != height) {
+        return bottomUp;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, readable_->framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

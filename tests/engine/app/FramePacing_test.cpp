@@ -1,5 +1,8 @@
 // The windowed loop's pacing and its automatic render quality, fed with
 // made-up frame times.
+#include <array>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "engine/app/AutoQuality.h"
@@ -48,6 +51,19 @@ TEST(FramePacerTest, ASwapThatWaitsForTheDisplayPacesAloneAndAStallRestartsTheRh
     EXPECT_NEAR(pacer.AfterPresent(now, 0.0), kPeriod - 0.001, 1e-9);
 }
 
+// A software renderer finishes drawing the frame inside the swap: the swap
+// takes long, yet frames could come faster than the display's rate.
+TEST(FramePacerTest, ASlowSwapWithFramesCloserThanAPeriodIsNoVsync) {
+    FramePacer pacer(kPeriod);
+    double now = 0.0;
+    for (int i = 0; i < 600; ++i) {
+        now += kPeriod * 0.4;  // the frame's work, the swap's share included
+        now += pacer.AfterPresent(now, kPeriod * 0.3) + 0.0002;
+    }
+    EXPECT_FALSE(pacer.swapPaces());
+    EXPECT_NEAR(now, 600 * kPeriod, 2 * kPeriod);
+}
+
 TEST(FramePacerTest, ASlowerRateThanTheDisplaysHoldsEvenWhereTheSwapWaits) {
     FramePacer pacer(kPeriod);
     pacer.SetFloor(1.0 / 40.0);
@@ -80,17 +96,20 @@ struct Machine {
     int start;
     double frameAtLevel[4];  // seconds a frame costs at each level
     int settlesAt;
+    // Processor seconds a frame takes at each level, all threads; none: unknown.
+    std::optional<std::array<double, 4>> cpuAtLevel = std::nullopt;
 };
 
 class AutoQualityTest : public ::testing::TestWithParam<Machine> {};
 
-TEST_P(AutoQualityTest, SettlesOnTheBestLevelThatHoldsTheRate) {
+TEST_P(AutoQualityTest, SettlesOnTheBestLevelThatHoldsTheRateWithinItsCores) {
     const Machine& m = GetParam();
-    AutoQuality q(m.start, RenderQuality::kLowest, RenderQuality::kHighest, kPeriod);
+    AutoQuality q(m.start, RenderQuality::kLowest, RenderQuality::kHighest, kPeriod, 1.5);
+    auto cpu = [&] { return m.cpuAtLevel ? (*m.cpuAtLevel)[q.level()] : -1.0; };
     double spent = 0.0;
     for (int i = 0; i < 2000 && !q.settled(); ++i) {
         const double t = m.frameAtLevel[q.level()];
-        q.OnFrame(t);
+        q.OnFrame(t, cpu());
         spent += t;
     }
     ASSERT_TRUE(q.settled());
@@ -98,7 +117,9 @@ TEST_P(AutoQualityTest, SettlesOnTheBestLevelThatHoldsTheRate) {
     // A slow machine is told within a few seconds, not after many.
     EXPECT_LT(spent, 4.0);
     // Once settled it stays, while the frames stay as they were.
-    EXPECT_EQ(Feed(q, 2000, m.frameAtLevel[q.level()]), 0);
+    int changes = 0;
+    for (int i = 0; i < 2000; ++i) changes += q.OnFrame(m.frameAtLevel[q.level()], cpu());
+    EXPECT_EQ(changes, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, AutoQualityTest,
@@ -112,7 +133,26 @@ INSTANTIATE_TEST_SUITE_P(Machines, AutoQualityTest,
                              // Remembered low on a machine that has since become fast: one step up.
                              Machine{"faster", 1, {0.002, 0.003, 0.004, 0.006}, 2},
                              // Remembered low, and medium is too slow: back to low for good.
-                             Machine{"remembered", 1, {0.006, 0.012, 0.03, 0.05}, 1}),
+                             Machine{"remembered", 1, {0.006, 0.012, 0.03, 0.05}, 1},
+                             // A GPU's driver takes little processor: the times decide.
+                             Machine{"gpuKnownProcessor",
+                                     3,
+                                     {0.002, 0.003, 0.004, 0.006},
+                                     3,
+                                     std::array<double, 4>{0.001, 0.001, 0.002, 0.002}},
+                             // Software rendering on many threads: high and medium fit
+                             // the time, but only low keeps within 1.5 cores.
+                             Machine{"manyThreads",
+                                     3,
+                                     {0.006, 0.008, 0.011, 0.015},
+                                     1,
+                                     std::array<double, 4>{0.012, 0.02, 0.027, 0.045}},
+                             // Medium keeps within them: no lower.
+                             Machine{"within",
+                                     3,
+                                     {0.006, 0.008, 0.011, 0.015},
+                                     2,
+                                     std::array<double, 4>{0.012, 0.02, 0.024, 0.045}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AutoQualityTest, AfterSettlingOnlyFramesThatStaySlowLowerTheLevel) {
@@ -149,16 +189,17 @@ TEST(RenderQualityTest, LevelsGoFromTheFullLookDownAndNamesRoundTrip) {
     const RenderQuality high = RenderQuality::ForLevel(RenderQuality::kHighest);
     EXPECT_EQ(high.shadowGrid, 4);
     EXPECT_EQ(high.shadowMapSize, 2048);
-    EXPECT_EQ(high.samples, 4);
+    EXPECT_TRUE(high.smoothEdges);
     EXPECT_EQ(high.resolutionScale, 1.0f);
     for (int level = RenderQuality::kLowest; level < RenderQuality::kHighest; ++level) {
         const RenderQuality lo = RenderQuality::ForLevel(level);
         const RenderQuality hi = RenderQuality::ForLevel(level + 1);
         EXPECT_LE(lo.shadowGrid, hi.shadowGrid);
-        EXPECT_LE(lo.samples, hi.samples);
+        EXPECT_LE(lo.smoothEdges, hi.smoothEdges);
         EXPECT_LE(lo.resolutionScale, hi.resolutionScale);
         EXPECT_LT(lo.shadowGrid * lo.shadowGrid * lo.resolutionScale,
-                  hi.shadowGrid * hi.shadowGrid * hi.resolutionScale + (hi.samples - lo.samples));
+                  hi.shadowGrid * hi.shadowGrid * hi.resolutionScale +
+                      static_cast<float>(hi.smoothEdges - lo.smoothEdges));
     }
     EXPECT_EQ(RenderQuality::ForLevel(-5).level, RenderQuality::kLowest);
     EXPECT_EQ(RenderQuality::ForLevel(99).level, RenderQuality::kHighest);

@@ -1,9 +1,18 @@
 #include "engine/app/InputRecording.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
+
+#include "tests/engine/core/TempDir.h"
 
 namespace engine {
 namespace {
+
+using testing_support::TempDir;
 
 using Kind = PointerRouter::Kind;
 
@@ -21,6 +30,7 @@ InputRecording Sample() {
     first.microseconds = 250000;
     InputRecording::Frame press;
     press.microseconds = 16667;
+    press.presses = {"play", "employee 12 request-decline", "100%"};
     press.events = {{Kind::Down, 0, {640.5f, 586.0f}},
                     {Kind::Move, 0, {641.25f, 0.1f}},
                     {Kind::Up, 0, {-1.0e6f, -1.0e6f}},
@@ -35,7 +45,7 @@ InputRecording Sample() {
     resized.screen.safe = {47.0f, 0.0f, 34.5f, 0.0f};
     resized.events = {{Kind::Down, 1073741823, {3.0f, 4.0f}}};
     resized.keys = {KeyRouter::Key::Pause, KeyRouter::Key::Enter};
-    r.frames = {first, press, resized};
+    for (const auto& f : {first, press, resized}) r.AddFrame(f);
     r.complete = true;
     return r;
 }
@@ -52,7 +62,8 @@ TEST(InputRecording, WhatIsWrittenReadsBackExactly) {
     EXPECT_EQ(back.screen.width, 1280);
     EXPECT_EQ(back.screen.height, 720);
     EXPECT_EQ(back.store, r.store);
-    EXPECT_EQ(back.frames, r.frames);
+    EXPECT_EQ(back.Frames(), r.Frames());
+    EXPECT_EQ(back.frameCount(), 3u);
     EXPECT_TRUE(back.complete);
     EXPECT_EQ(back.Serialize(), text);
 }
@@ -63,7 +74,7 @@ TEST(InputRecording, ARecordingCutShortPlaysAsFarAsItGoes) {
     text += "16667 d0:1";  // the line being written when the game stopped
     const InputRecording r = InputRecording::Parse(text, "game.replay");
     EXPECT_FALSE(r.complete);
-    EXPECT_EQ(r.frames.size(), 3u);
+    EXPECT_EQ(r.frameCount(), 3u);
 }
 
 TEST(InputRecording, BadFilesAreOneLineNamingTheLine) {
@@ -94,6 +105,9 @@ TEST(InputRecording, BadFilesAreOneLineNamingTheLine) {
         {good + "s 10 10 1 -1 0 0 0\n", "r:6: a screen line is"},
         {good + "16667 w-1:1,2\n", "r:6: \"w-1:1,2\" is not a pointer event"},
         {good + "end\n16667\n", "r:7: nothing may follow"},
+        {good + "16667 b\n", "r:6: \"b\" is not a press"},
+        {good + "16667 b" + std::string(65, 'x') + "\n", "r:6: \"bxxx"},
+        {good + "16667 ba%2\n", "r:6: \"ba%2\" is not a press"},
         {good + std::string(InputRecording::kMaxLineBytes + 1, '1') + "\n",
          "r:6: the line is too long"},
     };
@@ -108,6 +122,48 @@ TEST(InputRecording, BadFilesAreOneLineNamingTheLine) {
             EXPECT_EQ(what.find('\n'), std::string::npos);
         }
     }
+}
+
+TEST(InputRecording, AFileThatIsNoRecordingIsRefusedWithoutWaiting) {
+    TempDir tmp;
+    const std::filesystem::path fifo = tmp.path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::filesystem::path path;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {fifo, "fifo: cannot read the recording (not a regular file)"},
+        {"/dev/zero", "/dev/zero: cannot read the recording (not a regular file)"},
+        {tmp.path(), "cannot read the recording (not a regular file)"},
+        {tmp.path() / "missing", "missing: cannot read the recording (No such file"},
+        {tmp.path() / "two\nlines", "two\\nlines: cannot read the recording"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        try {
+            (void)InputRecording::Load(c.path);
+            ADD_FAILURE() << "accepted";
+        } catch (const InputRecording::Error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(InputRecording, TheDataDigestReadsOnlyRegularFilesAndNeverWaits) {
+    TempDir tmp;
+    std::ofstream(tmp.path() / "a.json") << "{}";
+    const std::string plain = InputRecording::DigestFolder(tmp.path());
+    ASSERT_EQ(::mkfifo((tmp.path() / "fifo.json").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", tmp.path() / "zero.json");
+    const std::string odd = InputRecording::DigestFolder(tmp.path());
+    EXPECT_NE(odd, plain);
+    EXPECT_EQ(InputRecording::DigestFolder(tmp.path()), odd);
+    // Larger than a data file may be: its name alone counts.
+    std::ofstream(tmp.path() / "a.json") << std::string(2u << 20, ' ');
+    const std::string large = InputRecording::DigestFolder(tmp.path());
+    std::ofstream(tmp.path() / "a.json") << std::string(3u << 20, ' ');
+    EXPECT_EQ(InputRecording::DigestFolder(tmp.path()), large);
 }
 
 }  // namespace

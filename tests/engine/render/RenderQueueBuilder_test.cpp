@@ -1,5 +1,8 @@
 #include "engine/render/RenderQueueBuilder.h"
 
+#include <cstdint>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "engine/anim/ParticleSystem.h"
@@ -131,6 +134,111 @@ TEST_F(RenderQueueBuilderTest, InstancesCarryWorldPlacementAndColourCastersFirst
         EXPECT_LE(glm::abs(p.y / p.w), 1.0f);
         EXPECT_LE(glm::abs(p.z / p.w), 1.0f);
     }
+}
+
+// Static casters' shadows are kept by the renderer while the version stays:
+// it must change with anything that moves them or the light's box, and only then.
+TEST_F(RenderQueueBuilderTest, StaticShadowsChangeVersionOnlyWhenTheyOrTheLightBoxChange) {
+    AddCamera();
+    auto& figure = Add(Mesh::Box, {0, 0, 10});
+    auto& desk = Add(Mesh::Box, {2, 0, 10});
+    desk.SetStatic(true);
+    auto& wall = Add(Mesh::Box, {-2, 0, 10}, engine::Color::green);
+    wall.SetStatic(true);
+    Add(Mesh::Box, {0, -2, 10}).SetCastShadows(false);  // the floor
+
+    const auto& first = Build();
+    const int box = static_cast<int>(Mesh::Box);
+    ASSERT_EQ(first.meshes[box].size(), 4u);
+    EXPECT_EQ(first.staticCasters[box], 2u);
+    EXPECT_EQ(first.shadowCasters[box], 3u);
+    EXPECT_EQ(glm::vec3(first.meshes[box][2].model[3]), glm::vec3(0, 0, 10));   // the figure
+    EXPECT_EQ(glm::vec3(first.meshes[box][3].model[3]), glm::vec3(0, -2, 10));  // the floor
+    std::uint64_t last = first.staticShadowVersion;
+    glm::mat4 light = first.lightViewProjection;
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool newVersion;
+    };
+    const Step steps[] = {
+        {"nothing", [] {}, false},
+        {"the figure walks inside the box",
+         [&] {
+             figure.transform().SetPosition({1, -1, 10});
+         },
+         false},
+        {"a static one changes colour", [&] { wall.SetColor(engine::Color::red); }, false},
+        {"a static one moves",
+         [&] {
+             desk.transform().SetPosition({2, 1, 10});
+         },
+         true},
+        {"a static one is hidden", [&] { wall.SetEnabled(false); }, true},
+        {"it shows again", [&] { wall.SetEnabled(true); }, true},
+        {"a static one comes",
+         [&] {
+             Add(Mesh::Sphere, {1, -1, 10}).SetStatic(true);
+         },
+         true},
+        {"the figure leaves the box",
+         [&] {
+             figure.transform().SetPosition({6, 4, 10});
+         },
+         true},
+        {"and comes back a little",
+         [&] {
+             figure.transform().SetPosition({5.8f, 3.8f, 10});
+         },
+         false},
+        {"and all the way",
+         [&] {
+             figure.transform().SetPosition({0, 0, 10});
+         },
+         true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        const auto& q = Build();
+        EXPECT_EQ(q.staticShadowVersion != last, step.newVersion);
+        // A kept box: the light sees the scene exactly as before.
+        if (!step.newVersion) {
+            EXPECT_EQ(q.lightViewProjection, light);
+        }
+        last = q.staticShadowVersion;
+        light = q.lightViewProjection;
+    }
+}
+
+TEST_F(RenderQueueBuilderTest, TheSceneOutlineHoldsEverythingSeenAndNothingWithoutIt) {
+    AddCamera();
+    EXPECT_EQ(Build().sceneOutlineSize, 0u);
+    Add(Mesh::Box, {-3, 1, 10});
+    Add(Mesh::Sphere, {4, -2, 12});
+    const auto& q = Build();
+    ASSERT_GE(q.sceneOutlineSize, 3u);
+    // Convex and counter-clockwise: every point on the left of every side.
+    auto inside = [&](const glm::vec2& p) {
+        for (std::size_t i = 0; i < q.sceneOutlineSize; ++i) {
+            const glm::vec2 a = q.sceneOutline[i];
+            const glm::vec2 b = q.sceneOutline[(i + 1) % q.sceneOutlineSize];
+            if ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x) < -1e-5f) return false;
+        }
+        return true;
+    };
+    for (const auto& list : q.meshes) {
+        for (const auto& instance : list) {
+            for (int c = 0; c < 8; ++c) {
+                const glm::vec4 corner((c & 1) - 0.5f, ((c >> 1) & 1) - 0.5f, (c >> 2) - 0.5f, 1);
+                const glm::vec4 clip = q.viewProjection * instance.model * corner;
+                EXPECT_TRUE(inside(glm::vec2(clip) / clip.w));
+            }
+        }
+    }
+    // Well inside the screen: the outline does not just cover all of it.
+    EXPECT_FALSE(inside({0.9f, 0.9f}));
 }
 
 TEST_F(RenderQueueBuilderTest, ParticlesAreSortedFarToNearAndInvisibleOnesDropped) {

@@ -170,6 +170,29 @@ TEST_F(PointerRouting, ADragOrTheWheelScrollsTheTextUnderItAndPressesNothing) {
     EXPECT_THAT(ui.clicks, ElementsAre("Under"));
 }
 
+TEST_F(PointerRouting, APressHeldWhileThousandsOfOtherPointersComeAndGoStillClicks) {
+    // The router forgets lifted pointers as new ones come: never one held
+    // down, nor where the mouse is.
+    ui.MakeButton(root, "A", {0, 0}, {100, 100});
+    const glm::vec2 inA = ui.Px(50, 50);
+    const glm::vec2 outside = ui.Px(300, 300);
+    ui.router->PointerMove(engine::PointerRouter::kMousePointer, outside);
+    ui.router->PointerDown(7, inA);
+    ui.runtime.RunFrame();
+    for (int id = 100; id < 5100; ++id) {
+        ui.router->PointerDown(id, outside);
+        if (id % 2 == 0) ui.router->PointerUp(id, outside);  // half of them stay down
+    }
+    ui.runtime.RunFrame();
+    ui.router->PointerUp(7, inA);
+    ui.router->PointerUp(101, outside);  // one of the thousands still down
+    ui.runtime.RunFrame();
+    EXPECT_THAT(ui.clicks, ElementsAre("A"));
+    glm::vec2 mouse{};
+    ASSERT_TRUE(ui.router->LastPosition(engine::PointerRouter::kMousePointer, mouse));
+    EXPECT_EQ(mouse, outside);
+}
+
 TEST_F(PointerRouting, NonInteractableButtonsBlockButNeverClick) {
     ui.MakeButton(root, "Under", {0, 0}, {100, 100});
     Button& top = ui.MakeButton(root, "Top", {0, 0}, {100, 100});

@@ -2,6 +2,7 @@
 // cannot be written: one line of its own and the right status, nothing else.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -136,15 +138,40 @@ std::vector<std::string> RunnerLines(const std::string& err) {
     return out;
 }
 
+void WriteAll(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+// A copy of the data folder in dir/data whose game is lost within seconds:
+// the loss saves the player's best.
+void QuickLoss(const std::filesystem::path& dir) {
+    std::filesystem::copy(DESKBOUND_TEST_DATA_DIR, dir / "data",
+                          std::filesystem::copy_options::recursive);
+    WriteAll(dir / "data" / "game_stats.json",
+             R"({"DayDurationInSeconds": 1, "InitialMoney": -100, "MaxDaysWithNegativeMoney": 1,)"
+             R"( "OfficeInitialSize": 3})");
+}
+
 TEST(WindowHardening, EachCaseGivesOneLineOfItsOwnAndItsStatus) {
     struct Case {
         const char* name;
-        std::vector<std::string> args;
+        std::vector<std::string> args;  // "{dir}" stands for the case's folder
         std::map<std::string, std::optional<std::string>> env;
         bool needsDisplay;
         int status;
-        const char* mentions;
-        bool onlyLine;  // stderr holds that line and nothing else
+        const char* mentions;  // the one runner line; empty: there is none
+        bool onlyLine;         // stderr holds that line and nothing else
+        std::function<void(const std::filesystem::path&)> plant = nullptr;
+        const char* untouched = nullptr;  // a file under the folder that must stay as it was
+    };
+    namespace fs = std::filesystem;
+    const auto store = [](const fs::path& dir) {
+        fs::create_directories(dir / "store");
+        WriteAll(dir / "store" / "store.txt", "deskbound-store 1\n_best=5\nend\n");
+    };
+    const auto data = [](const fs::path& dir) {
+        fs::copy(DESKBOUND_TEST_DATA_DIR, dir / "data", fs::copy_options::recursive);
     };
     const std::optional<std::string> unset;
     const Case cases[] = {
@@ -183,6 +210,121 @@ TEST(WindowHardening, EachCaseGivesOneLineOfItsOwnAndItsStatus) {
          0,
          "start-up: first frame ",
          false},
+        {"--record over the store file",
+         {"--record", "{dir}/store/store.txt", "--frames", "2"},
+         {},
+         false,
+         2,
+         "--record {dir}/store/store.txt is the store file; pick another file",
+         true,
+         store,
+         "store/store.txt"},
+        {"--record over a data file, through a link",
+         {"--data", "{dir}/data", "--record", "{dir}/link", "--frames", "2"},
+         {},
+         false,
+         2,
+         "is the data file game_stats.json",
+         true,
+         [&](const fs::path& dir) {
+             data(dir);
+             fs::create_symlink(dir / "data" / "game_stats.json", dir / "link");
+         },
+         "data/game_stats.json"},
+        {"--screenshot over the store file, by a hard link",
+         {"--screenshot", "{dir}/hard", "--frames", "2"},
+         {},
+         false,
+         2,
+         "--screenshot {dir}/hard is the store file; pick another file",
+         true,
+         [&](const fs::path& dir) {
+             store(dir);
+             fs::create_hard_link(dir / "store" / "store.txt", dir / "hard");
+         },
+         "store/store.txt"},
+        {"--record over the trace",
+         {"--trace", "{dir}/game.trace", "--record", "{dir}/./game.trace", "--frames", "2"},
+         {},
+         false,
+         2,
+         "is the --record file",
+         true},
+        {"a link planted as the last game is replaced, never written through",
+         {"--frames", "2"},
+         {},
+         true,
+         0,
+         "",
+         false,
+         [&](const fs::path& dir) {
+             store(dir);
+             WriteAll(dir / "precious", "the player's own file\n");
+             fs::create_symlink(dir / "precious", dir / "store" / "last-game.replay");
+         },
+         "precious"},
+        {"a FIFO planted as the last game",
+         {"--frames", "2"},
+         {},
+         true,
+         3,
+         "recording {dir}/store/last-game.replay: creating it failed (not a regular file)",
+         false,
+         [&](const fs::path& dir) {
+             store(dir);
+             ::mkfifo((dir / "store" / "last-game.replay").c_str(), 0600);
+         }},
+        {"--record into a FIFO",
+         {"--record", "{dir}/fifo", "--frames", "2"},
+         {},
+         true,
+         3,
+         "fifo: creating it failed (not a regular file)",
+         false,
+         [](const fs::path& dir) { ::mkfifo((dir / "fifo").c_str(), 0600); }},
+        {"--record on a full disk",
+         {"--record", "/dev/full", "--frames", "2"},
+         {},
+         true,
+         3,
+         "recording /dev/full: creating it failed (not a regular file)",
+         false},
+        {"--record into a folder",
+         {"--record", "{dir}", "--frames", "2"},
+         {},
+         true,
+         3,
+         "creating it failed (not a regular file)",
+         false},
+        {"a data file linked to /dev/zero, and one that is a FIFO",
+         {"--data", "{dir}/data", "--frames", "2"},
+         {},
+         true,
+         0,
+         "",
+         false,
+         [&](const fs::path& dir) {
+             data(dir);
+             fs::create_symlink("/dev/zero", dir / "data" / "zero.json");
+             ::mkfifo((dir / "data" / "fifo.json").c_str(), 0600);
+         }},
+        {"a save that fails",
+         {"--data", "{dir}/data", "--autoplay", "idle", "--frames", "600"},
+         {},
+         true,
+         3,
+         "",
+         false,
+         [](const fs::path& dir) {
+             QuickLoss(dir);
+             // Unreadable, and every name for keeping it aside taken.
+             fs::create_directories(dir / "store");
+             WriteAll(dir / "store" / "store.txt", "not a store\n");
+             WriteAll(dir / "store" / "store.txt.refused", "");
+             for (int n = 2; n <= 1000; ++n) {
+                 WriteAll(dir / "store" / ("store.txt.refused." + std::to_string(n)), "");
+             }
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,13 +333,30 @@ TEST(WindowHardening, EachCaseGivesOneLineOfItsOwnAndItsStatus) {
             continue;
         }
         TempDir tmp;
-        std::vector<std::string> args = c.args;
+        if (c.plant) c.plant(tmp.path());
+        const auto inDir = [&tmp](std::string a) {
+            if (const auto at = a.find("{dir}"); at != std::string::npos) {
+                a.replace(at, 5, tmp.path().string());
+            }
+            return a;
+        };
+        std::vector<std::string> args;
+        for (const std::string& a : c.args) args.push_back(inDir(a));
         args.insert(args.end(), {"--store-dir", (tmp.path() / "store").string(), "--seed", "3"});
+        const std::string before = c.untouched ? ReadAll(tmp.path() / c.untouched) : "";
         const GameRun r = RunGame(args, c.env, tmp.path());
         EXPECT_EQ(r.status, c.status) << r.err;
+        if (c.untouched) {
+            EXPECT_FALSE(before.empty());
+            EXPECT_EQ(ReadAll(tmp.path() / c.untouched), before) << c.untouched << " was written";
+        }
         const std::vector<std::string> lines = RunnerLines(r.err);
+        if (*c.mentions == '\0') {
+            EXPECT_TRUE(lines.empty()) << r.err;
+            continue;
+        }
         ASSERT_EQ(lines.size(), 1u) << r.err;
-        EXPECT_NE(lines[0].find(c.mentions), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(inDir(c.mentions)), std::string::npos) << lines[0];
         if (c.onlyLine) {
             EXPECT_EQ(r.err, lines[0] + "\n") << "other output before or after it";
         }

@@ -121,7 +121,8 @@ TEST_F(WindowReplay, AWindowedGameReplaysHeadlessToTheSameTraceByteForByte) {
     // The window is found by its class, which a dock matches to the menu
     // entry's StartupWMClass: the desktop id.
     std::string appId = "^";
-    for (const char c : std::string(DESKBOUND_APP_ID)) appId += c == '.' ? "\\." : std::string(1, c);
+    for (const char c : std::string(DESKBOUND_APP_ID))
+        appId += c == '.' ? "\\." : std::string(1, c);
     const std::string window = Output("timeout 60 xdotool search --sync --onlyvisible --class '" +
                                       appId + "$' | head -n 1");
     if (window.empty()) {
@@ -175,6 +176,49 @@ TEST_F(WindowReplay, AWindowedGameReplaysHeadlessToTheSameTraceByteForByte) {
     EXPECT_EQ(recorded.substr(recorded.size() - 4), "end\n");
     // The last game is kept in the store folder too, the same bytes.
     EXPECT_EQ(ReadFile(dir_ / "store" / "last-game.replay"), recorded);
+}
+
+TEST_F(WindowReplay, AWindowDrivenByAPlayerReplaysWithItsPresses) {
+    const std::string binary = DESKBOUND_BINARY;
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const std::string asan =
+        std::string(getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "") + ":detect_leaks=0";
+    setenv("ASAN_OPTIONS", asan.c_str(), 1);
+    std::ofstream(dir_ / "play.txt") << "at 0 press play\nat 1 press pause\n"
+                                        "at 2 press pause-resume\nat 3 press pause\n";
+    struct Player {
+        const char* name;
+        std::string flags;
+        std::size_t presses;  // at least this many in the window's trace
+    };
+    const Player players[] = {
+        {"an automatic player", "--autoplay greedy", 2},
+        {"a script that pauses and resumes", "--script '" + (dir_ / "play.txt").string() + "'", 4},
+    };
+    for (const Player& p : players) {
+        SCOPED_TRACE(p.name);
+        const fs::path window = dir_ / "window.trace";
+        const fs::path replayed = dir_ / "replay.trace";
+        const fs::path recording = dir_ / "game.replay";
+        const std::string common = "'" + binary + "' --data '" + (dir_ / "data").string() + "'";
+        const std::string play = common + " --store-dir '" + (dir_ / "store").string() + "' " +
+                                 p.flags + " --frames 300 --trace '" + window.string() +
+                                 "' --record '" + recording.string() + "' >/dev/null 2>'" +
+                                 (dir_ / "window.log").string() + "'";
+        ASSERT_EQ(std::system(play.c_str()), 0) << ReadFile(dir_ / "window.log");
+        const std::string replay = common + " --headless --replay '" + recording.string() +
+                                   "' --trace '" + replayed.string() + "' >/dev/null 2>'" +
+                                   (dir_ / "replay.log").string() + "'";
+        ASSERT_EQ(std::system(replay.c_str()), 0) << ReadFile(dir_ / "replay.log");
+        const std::string played = ReadFile(window);
+        std::size_t presses = 0;
+        for (std::size_t at = 0; (at = played.find("\"event\":\"press\"", at)) != std::string::npos;
+             ++at) {
+            ++presses;
+        }
+        EXPECT_GE(presses, p.presses) << played.substr(0, 2000);
+        EXPECT_TRUE(played == ReadFile(replayed)) << "the replay's trace differs from the window's";
+    }
 }
 
 }  // namespace

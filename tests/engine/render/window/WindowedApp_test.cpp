@@ -1,5 +1,6 @@
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -9,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/anim/Renderer.h"
 #include "engine/app/Runtime.h"
 #include "engine/app/sdl/WindowedApp.h"
 #include "engine/audio/NullAudioDevice.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -172,6 +175,37 @@ TEST_P(WindowedAppQualityTest, DrawsTheLitOfficeAndReadableText) {
     EXPECT_GT(light, 150) << "glyph pixels";
     EXPECT_GT(dark, 4000) << "panel pixels";
     EXPECT_LT(light, dark);
+
+    // Smoothed edges: along the office's left outline the first pixel off
+    // the background lies between it and the office's colour on most rows
+    // at the full look (a stretched scene blends them too); at medium the
+    // edge is hard.
+    int rows = 0;
+    int blended = 0;
+    for (int y = h / 4; y < h * 3 / 4; ++y) {
+        int x = 0;
+        auto off = [&](int at) {
+            const Rgb c = PixelAt(px, at, y);
+            return std::max(
+                {std::abs(c.r - corner.r), std::abs(c.g - corner.g), std::abs(c.b - corner.b)});
+        };
+        while (x < w - 2 && off(x) <= 8) ++x;
+        const Rgb edge = PixelAt(px, x, y);
+        const Rgb inside = PixelAt(px, x + 2, y);
+        const int span = inside.r + inside.g + inside.b - corner.r - corner.g - corner.b;
+        if (x >= w - 2 || std::abs(span) < 60) continue;
+        ++rows;
+        const float t =
+            static_cast<float>(edge.r + edge.g + edge.b - corner.r - corner.g - corner.b) /
+            static_cast<float>(span);
+        blended += t > 0.12f && t < 0.88f;
+    }
+    ASSERT_GT(rows, h / 4);
+    if (GetParam() == engine::RenderQuality::kHighest) {
+        EXPECT_GT(blended, rows / 2);
+    } else if (GetParam() == 2) {
+        EXPECT_LT(blended, rows / 5);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WindowedAppQualityTest, ::testing::Values(0, 1, 2, 3));
@@ -192,6 +226,45 @@ TEST_F(WindowedAppTest, DrawCallsStayBoundedAndDoNotGrowWithTheOffice) {
     EXPECT_GT(app_->lastQueue().InstanceCount(), 2400u);
     EXPECT_EQ(app_->drawCalls(), small);
     EXPECT_LT(app_->drawCalls(), 64);
+}
+
+// Static shadows are kept between frames and only the moving casters drawn
+// over them: whatever moved, the picture is what drawing every shadow anew gives.
+TEST_F(WindowedAppTest, KeptStaticShadowsDrawWhatDrawingThemAnewDoes) {
+    test_office::Build(world(), 3, 2);
+    std::vector<engine::Transform*> desks;
+    std::vector<engine::Transform*> figures;
+    for (auto* r : world().FindObjectsOfType<engine::Renderer>()) {
+        engine::Transform* root = &r->transform();
+        while (root->parent()) root = root->parent();
+        const std::string& name = root->gameObject().name();
+        r->SetStatic(name != "Employee");
+        auto& list = name == "Employee" ? figures : desks;
+        if (name != "Part" && std::find(list.begin(), list.end(), root) == list.end()) {
+            list.push_back(root);
+        }
+    }
+    ASSERT_EQ(figures.size(), 2u);
+    ASSERT_GE(desks.size(), 2u);
+    RunFrames(2);
+    auto nudge = [](engine::Transform* t, const glm::vec3& by) {
+        t->SetPosition(t->position() + by);
+    };
+    nudge(figures[0], {1.2f, 0.0f, 0.5f});  // its old shadow must go
+    RunFrames(1);
+    nudge(desks[0], {0.0f, 0.0f, 0.4f});  // the static shadows are drawn again
+    RunFrames(1);
+    nudge(figures[1], {-0.8f, 0.0f, 0.3f});
+    RunFrames(1);
+    const auto kept = app_->ReadPixels();
+
+    for (auto* r : world().FindObjectsOfType<engine::Renderer>()) r->SetStatic(false);
+    RunFrames(1);
+    const auto anew = app_->ReadPixels();
+    ASSERT_EQ(kept.size(), anew.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < kept.size(); ++i) differing += kept[i] != anew[i];
+    EXPECT_EQ(differing, 0u);
 }
 
 TEST_F(WindowedAppTest, BackgroundPausesTimeRoutinesAndSound) {
