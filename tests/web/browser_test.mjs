@@ -548,9 +548,11 @@ async function sameGame(engine, server, figures) {
   if (probe.missed) fail(`the probe missed frame ${SAME_GAME.frames} (saw ${probe.missed})`);
   figures.same_game_fps = Math.round(10 * (SAME_GAME.frames - probe.from.frames) /
                                      ((probe.at - probe.from.ms) / 1000)) / 10;
-  const summary = JSON.parse(probe.summary);
+  // The render quality each browser's frame times chose is the page's, not the game's.
+  const {quality, ...summary} = JSON.parse(probe.summary);
+  figures.same_game_quality = quality;
   pass(engine, `the same game at frame ${summary.frames}: day ${summary.days}, $ ${summary.money}, ` +
-       `${summary.staff} staff (${figures.same_game_fps} frames a second)`);
+       `${summary.staff} staff (${figures.same_game_fps} frames a second at quality ${quality})`);
   return summary;
 }
 
@@ -655,7 +657,8 @@ async function runEngine(name, server, services) {
     }
   } finally {
     clearTimeout(timer.id);
-    if (engine) await Promise.race([engine.close().catch(() => {}), sleep(15000)]);
+    // A browser that will not close holds the run no longer than this.
+    if (engine) await Promise.race([engine.close().catch(() => {}), new Promise((r) => setTimeout(r, 15000).unref())]);
   }
   figures.run_s = Math.round((Date.now() - started) / 100) / 10;
   console.log(JSON.stringify(figures));

@@ -292,9 +292,11 @@ export async function launchEngine(name, {display, sound, stepMs}) {
   if (name === 'webkit') {
     const driver = await WebDriver.start(process.env.WEBKIT_WEBDRIVER ?? 'WebKitWebDriver', {env, timeoutMs: stepMs});
     try {
-      // Without the Fullscreen API, as Safari on an iPhone.
+      // Without the Fullscreen API, as Safari on an iPhone; anything but
+      // localhost goes to a closed port.
       await driver.newSession({'webkitgtk:browserOptions': {binary: miniBrowser(),
-        args: ['--automation', '--enable-fullscreen=false']}});
+        args: ['--automation', '--enable-fullscreen=false',
+          '--proxy=http://127.0.0.1:9', '--ignore-host=127.0.0.1']}});
       await driver.navigate('about:blank');
       const chrome = await driver.execute(() => ({width: outerWidth - innerWidth, height: outerHeight - innerHeight}));
       return new WebDriverEngine(name, driver, chrome);
