@@ -623,6 +623,8 @@ void BubbleLayout::Layout() {
 }
 
 void BubbleLayout::moveScreenPopups() {
+    // Only the look: nothing of them is ever hit, so unseen they stay put.
+    if (!world().presented()) return;
     for (const auto& ref : screenPopups) {
         engine::RectTransform* popup = ref.get();
         if (!popup) continue;

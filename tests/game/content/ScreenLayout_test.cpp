@@ -134,6 +134,8 @@ public:
     explicit Scene(const Shape& shape) {
         engine::World& w = runtime.world();
         w.clock().SetFixedStep(1.0 / 30.0);
+        // Laid out as it is drawn: what only shapes the look is done too.
+        w.SetPresented(true);
         auto& screen = w.SetService(std::make_unique<engine::Screen>(
             static_cast<int>(std::lround(shape.width * shape.ratio)),
             static_cast<int>(std::lround(shape.height * shape.ratio))));
