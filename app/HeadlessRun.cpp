@@ -5,11 +5,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include <fcntl.h>
 #include <fmt/core.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "app/RunSignals.h"
@@ -49,6 +51,19 @@ void GuardStandardStreams() {
         const int null = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
         if (null != fd && null >= 0) ::close(null);
     }
+}
+
+int ReportOutOfMemory() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        std::fprintf(stderr,
+                     "deskbound: out of memory: the address space is limited to %llu MiB "
+                     "(ulimit -v)\n",
+                     static_cast<unsigned long long>(limit.rlim_cur >> 20));
+    } else {
+        std::fprintf(stderr, "deskbound: out of memory\n");
+    }
+    return 3;
 }
 
 bool StandardOutputWasClosed() {
@@ -209,42 +224,50 @@ int RunHeadless(const Options& o) {
     std::optional<engine::InputRecording::FrameReader> frames;
     if (replay) frames.emplace(*replay);
     engine::InputRecording::Frame frame;
-    for (;;) {
-        if (frames) {
-            // A recording ends where the game it holds ended.
-            if (!frames->Next(frame)) break;
-            recordedPresses->SetFrame(frame.presses);
-            PlayRecordedFrame(runtime, frame);
-        } else {
-            runtime.RunFrame();
+    try {
+        for (;;) {
+            if (frames) {
+                // A recording ends where the game it holds ended.
+                if (!frames->Next(frame)) break;
+                recordedPresses->SetFrame(frame.presses);
+                PlayRecordedFrame(runtime, frame);
+            } else {
+                runtime.RunFrame();
+            }
+            if (scripted && scripted->error()) {
+                std::fprintf(stderr, "deskbound: %s\n", scripted->error()->c_str());
+                status = 2;
+                break;
+            }
+            // A run whose trace is lost has lost its point: stop at once.
+            if (traceFile && traceFile->failed()) break;
+            if (StopSignal() != 0) break;
+            // On the run's clock: a paused game still ends at its limit.
+            if (o.seconds && world.clock().runTime() + 1e-9 >= *o.seconds) break;
+            if (o.days && recorder.dayEnds() >= *o.days) break;
+            if (o.untilGameOver && recorder.losses() > 0) break;
+            // A player that has stopped for good ends the run: nothing more will happen.
+            if (player && player->finished()) break;
+            // With no one left to press a button, only a running game still moves:
+            // days end there, but never at the menu or after a loss.
+            if (!replay && !player && (!scripted || scripted->finished()) && !o.seconds) {
+                const auto* router = world.GetService<engine::PointerRouter>();
+                // A press or a scene load still on its way counts as movement.
+                const bool settling = (router && router->pendingEvents() > 0) ||
+                                      world.scenes().pendingLoad().has_value();
+                // A game paused for good does not move either.
+                const bool gameRunning = world.scenes().activeSceneIndex() == 1 &&
+                                         recorder.losses() < recorder.gamesStarted() &&
+                                         world.clock().timeScale() > 0.0f;
+                if (!settling && (!gameRunning || (!o.days && !o.untilGameOver))) break;
+            }
         }
-        if (scripted && scripted->error()) {
-            std::fprintf(stderr, "deskbound: %s\n", scripted->error()->c_str());
-            status = 2;
-            break;
-        }
-        // A run whose trace is lost has lost its point: stop at once.
-        if (traceFile && traceFile->failed()) break;
-        if (StopSignal() != 0) break;
-        // On the run's clock: a paused game still ends at its limit.
-        if (o.seconds && world.clock().runTime() + 1e-9 >= *o.seconds) break;
-        if (o.days && recorder.dayEnds() >= *o.days) break;
-        if (o.untilGameOver && recorder.losses() > 0) break;
-        // A player that has stopped for good ends the run: nothing more will happen.
-        if (player && player->finished()) break;
-        // With no one left to press a button, only a running game still moves:
-        // days end there, but never at the menu or after a loss.
-        if (!replay && !player && (!scripted || scripted->finished()) && !o.seconds) {
-            const auto* router = world.GetService<engine::PointerRouter>();
-            // A press or a scene load still on its way counts as movement.
-            const bool settling =
-                (router && router->pendingEvents() > 0) || world.scenes().pendingLoad().has_value();
-            // A game paused for good does not move either.
-            const bool gameRunning = world.scenes().activeSceneIndex() == 1 &&
-                                     recorder.losses() < recorder.gamesStarted() &&
-                                     world.clock().timeScale() > 0.0f;
-            if (!settling && (!gameRunning || (!o.days && !o.untilGameOver))) break;
-        }
+    } catch (const std::bad_alloc&) {
+        // Out of memory inside a frame: taking the game apart needs memory
+        // too, so the run ends here, its trace written out as far as it got.
+        if (traceFile) (void)traceFile->Close();
+        std::fflush(stdout);
+        std::_Exit(ReportOutOfMemory());
     }
     // Ran, but output was lost: the trace, the summary or the store.
     const auto outputLost = [&status](const std::string& line) {

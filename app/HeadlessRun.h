@@ -19,6 +19,10 @@ void GuardStandardStreams();
 // otherwise one line saying what was lost and why.
 [[nodiscard]] std::string WriteSummaryLine(const std::string& line);
 
+// Says in one line that the run ran out of memory, naming the address-space
+// limit it met if there is one; returns the exit status for it.
+int ReportOutOfMemory();
+
 // Plays the game without a window, with a fixed step, as fast as the machine
 // goes; returns the process's exit status.
 int RunHeadless(const Options& options);

@@ -4,7 +4,6 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
-#include <sys/resource.h>
 
 #include "app/HeadlessRun.h"
 #include "app/Options.h"
@@ -22,20 +21,6 @@
 #endif
 
 namespace {
-
-// One line for a run that ran out of memory, naming the limit it met.
-int OutOfMemory() {
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-        std::fprintf(stderr,
-                     "deskbound: out of memory: the address space is limited to %llu MiB "
-                     "(ulimit -v)\n",
-                     static_cast<unsigned long long>(limit.rlim_cur >> 20));
-    } else {
-        std::fprintf(stderr, "deskbound: out of memory\n");
-    }
-    return 3;
-}
 
 int Run(int argc, char** argv) {
 #if DESKBOUND_HAS_WINDOW && !DESKBOUND_WEB
@@ -80,6 +65,6 @@ int main(int argc, char** argv) {
     try {
         return Run(argc, argv);
     } catch (const std::bad_alloc&) {
-        return OutOfMemory();
+        return ReportOutOfMemory();
     }
 }

@@ -3,6 +3,7 @@
 // costs. The office is grown and staffed from the outside first (expanding
 // and hiring through the game's own managers), then the player plays on.
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench/CountingAllocator.h"
 #include "bench/VirtualUpdateAnchor.h"
 #include "engine/app/Runtime.h"
 #include "engine/audio/NullAudioDevice.h"
@@ -25,7 +27,9 @@
 #include "game/office/OfficeManager.h"
 #include "game/play/AutoPlayer.h"
 #include "game/play/GameSetup.h"
+#include "game/play/RunSummary.h"
 #include "game/play/TraceRecorder.h"
+#include "game/play/TracedAudioDevice.h"
 
 namespace {
 
@@ -179,9 +183,149 @@ void Register(const std::string& name, const Setup& s) {
         ->Unit(benchmark::kMicrosecond);
 }
 
+// The whole of `deskbound --headless --seed 3 --autoplay careful --seconds
+// 3000`, start-up and closing included: the data read, the menu, the game,
+// the summary. On one core, so that work the runner hands to other threads
+// (the sounds, once) is paid for in the same wall time.
+struct WholeRun {
+    AutoPlayer::Policy policy;
+    std::uint64_t seed;
+    double seconds;
+};
+
+// Pins the calling thread, and the threads it starts, to the CPU it is on.
+class OneCore {
+public:
+    OneCore() {
+        pinned_ = ::sched_getaffinity(0, sizeof(before_), &before_) == 0;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        const int cpu = ::sched_getcpu();
+        CPU_SET(cpu < 0 ? 0 : cpu, &one);
+        pinned_ = pinned_ && ::sched_setaffinity(0, sizeof(one), &one) == 0;
+    }
+    ~OneCore() {
+        if (pinned_) ::sched_setaffinity(0, sizeof(before_), &before_);
+    }
+    OneCore(const OneCore&) = delete;
+    OneCore& operator=(const OneCore&) = delete;
+    [[nodiscard]] bool pinned() const { return pinned_; }
+
+private:
+    cpu_set_t before_{};
+    bool pinned_ = false;
+};
+
+std::uint64_t TilesBuilt(engine::World& world) {
+    auto* nav = world.GetService<engine::NavSystem>();
+    return nav ? nav->mesh().TilesBuiltTotal() : 0;
+}
+
+void PlayWholeRun(benchmark::State& state, WholeRun w) {
+    const OneCore core;
+    if (!core.pinned()) {
+        state.SkipWithError("cannot pin the run to one core");
+        return;
+    }
+    engine::ScopedLogCapture quiet;
+    const std::filesystem::path store = std::filesystem::temp_directory_path() /
+                                        ("deskbound-bench-run-" + std::to_string(::getpid()));
+    // As the game between frames: 50 anchor frames after every 120 of the
+    // run's own, timed apart.
+    constexpr int kFramesABlock = 120;
+    constexpr int kAnchorsABlock = 50;
+    VirtualUpdateAnchor anchor;
+    double run = 0.0, anchors = 0.0;
+    std::uint64_t frames = 0, anchorFrames = 0, records = 0;
+    // Allocations in the frames after the first day: the steady ones, in
+    // which nothing happened (no record for the trace, no object made or
+    // removed, no walkable mesh built), and the others.
+    std::uint64_t steadyFrames = 0, steadyAllocations = 0, eventAllocations = 0;
+    std::uint64_t allocatingSteadyFrames = 0;
+    for (auto _ : state) {
+        std::chrono::steady_clock::time_point begin = std::chrono::steady_clock::now();
+        {
+            engine::Runtime runtime(w.seed);
+            engine::World& world = runtime.world();
+            world.clock().SetFixedStep(1.0 / 60.0);
+            world.clock().SetTickBase(w.seed * 7919u);
+            game::GameDevices devices;
+            auto traced = std::make_unique<game::TracedAudioDevice>(
+                std::make_unique<engine::NullAudioDevice>());
+            game::TracedAudioDevice& audio = *traced;
+            devices.audio = std::move(traced);
+            devices.urls = std::make_unique<engine::RecordingUrlOpener>();
+            devices.store = std::make_unique<engine::KeyValueStore>(store);
+            game::InstallGame(runtime, game::LoadGameData(DESKBOUND_DATA_DIR), std::move(devices),
+                              /*headless=*/true);
+            engine::GameObject& driver = world.CreateGameObject("RunDriver");
+            world.DontDestroyOnLoad(driver);
+            auto& recorder = driver.AddComponent<game::TraceRecorder>(game::Trace::Sink{});
+            driver.AddComponent<AutoPlayer>(w.policy, w.seed, /*replay=*/true, &recorder);
+            audio.SetListener([&recorder](std::string_view name) { recorder.RecordSound(name); });
+
+            int inBlock = 0;
+            while (world.clock().time() + 1e-9 < w.seconds) {
+                const std::uint64_t recordsBefore = recorder.trace().recordCount();
+                const std::size_t objectsBefore = world.objectCount();
+                const std::uint64_t tilesBefore = TilesBuilt(world);
+                const std::uint64_t allocationsBefore = CountingAllocator::Count();
+                runtime.RunFrame();
+                ++frames;
+                if (recorder.dayEnds() >= 1) {
+                    const std::uint64_t made = CountingAllocator::Count() - allocationsBefore;
+                    if (recorder.trace().recordCount() == recordsBefore &&
+                        world.objectCount() == objectsBefore && TilesBuilt(world) == tilesBefore) {
+                        ++steadyFrames;
+                        steadyAllocations += made;
+                        allocatingSteadyFrames += made > 0;
+                    } else {
+                        eventAllocations += made;
+                    }
+                }
+                if (++inBlock == kFramesABlock) {
+                    inBlock = 0;
+                    const auto paused = std::chrono::steady_clock::now();
+                    run += std::chrono::duration<double>(paused - begin).count();
+                    for (int i = 0; i < kAnchorsABlock; ++i) anchors += anchor.TimedFrame();
+                    anchorFrames += kAnchorsABlock;
+                    begin = std::chrono::steady_clock::now();
+                }
+            }
+            benchmark::DoNotOptimize(game::MakeRunSummary(world, recorder));
+            records += recorder.trace().recordCount();
+        }
+        const double last =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        run += last;
+        state.SetIterationTime(run);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(store, ec);
+    const double runs = static_cast<double>(state.iterations());
+    const double perFrame = frames > 0 ? run / static_cast<double>(frames) : 0.0;
+    const double perAnchor = anchorFrames > 0 ? anchors / static_cast<double>(anchorFrames) : 0.0;
+    state.counters["vs_anchor"] = perAnchor > 0.0 ? perFrame / perAnchor : 0.0;
+    state.counters["anchor_us"] = 1e6 * perAnchor;
+    state.counters["frame_us"] = 1e6 * perFrame;
+    state.counters["frames"] = static_cast<double>(frames) / runs;
+    state.counters["records"] = static_cast<double>(records) / runs;
+    state.counters["times_real_time"] = run > 0.0 ? w.seconds * runs / run : 0.0;
+    state.counters["steady_frames"] = static_cast<double>(steadyFrames) / runs;
+    state.counters["steady_allocations"] = static_cast<double>(steadyAllocations) / runs;
+    state.counters["allocating_steady_frames"] = static_cast<double>(allocatingSteadyFrames) / runs;
+    state.counters["event_allocations"] = static_cast<double>(eventAllocations) / runs;
+}
+
 // The figures first at the default step, which is what the target is about.
 [[maybe_unused]] const int kRegistered = [] {
     using P = AutoPlayer::Policy;
+    benchmark::RegisterBenchmark("BM_HeadlessRun/careful/seed:3/seconds:3000", PlayWholeRun,
+                                 WholeRun{P::Careful, 3, 3000.0})
+        ->Iterations(1)
+        ->Repetitions(3)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     Register("BM_HeadlessGame/careful/size:8/step:1_60", {P::Careful, 8, 20, kDefaultStep, false});
     Register("BM_HeadlessGame/careful/size:8/step:0.1", {P::Careful, 8, 20, kCoarseStep, false});
     Register("BM_HeadlessGame/random/size:12/step:1_60", {P::Random, 12, 40, kDefaultStep, false});

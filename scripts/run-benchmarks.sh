@@ -157,7 +157,11 @@ for r in rows:
         unmeasured += 1
     elif judged is not None and bound != "report":
         # The share of the budget used: below 1 meets the target.
-        share = judged / target if bound == "max" else (target / judged if judged else float("inf"))
+        if bound == "max":
+            # A target of none (no allocation) is met only by none.
+            share = judged / target if target else (0.0 if judged <= 0 else float("inf"))
+        else:
+            share = target / judged if judged else float("inf")
         ratio = f"{share:.2f}"
         ok = share <= 1.0
         met, missed = met + ok, missed + (not ok)
@@ -221,6 +225,12 @@ lines = [
     "(the virtual-update anchor five times, the headless games three) counts by its median",
     "run. The headless games run 50 frames of the virtual-update anchor after every 120 of",
     "their own, timed apart, and give the ratio of the two: both meet the same machine.",
+    "The whole headless run (issue 26) is `deskbound --headless --seed 3 --autoplay careful",
+    "--seconds 3000` from its data files to its summary, pinned to one core, so that work",
+    "handed to other threads is paid for in the same wall time. Every program counts its",
+    "heap allocations (bench/CountingAllocator.cpp replaces operator new); a steady frame is",
+    "one in which nothing happened: no record for the trace, no object made or removed, no",
+    "walkable mesh built.",
     "",
     f"Measured {ctx.get('date', date.today().isoformat())} on {ctx.get('num_cpus', '?')} CPUs at "
     f"{ctx.get('mhz_per_cpu', '?')} MHz (load average "

@@ -183,8 +183,11 @@ bool Animator::fireBetween(double from, double to, bool includeFrom) {
 }
 
 void Animator::dispatch(const std::string& function) {
-    // The receivers present now; one may add or remove components.
-    std::vector<Ref<Component>> receivers;
+    // The receivers present now; one may add or remove components. The
+    // list's memory is kept for the next event; one dispatched from inside
+    // this one takes a list of its own.
+    std::vector<Ref<Component>> receivers = std::move(spareReceivers_);
+    receivers.clear();
     for (const auto& c : gameObject().components()) {
         if (dynamic_cast<AnimationEventReceiver*>(c.get())) receivers.emplace_back(c.get());
     }
@@ -195,6 +198,8 @@ void Animator::dispatch(const std::string& function) {
         delivered = true;
         dynamic_cast<AnimationEventReceiver*>(c)->OnAnimationEvent(function);
     }
+    receivers.clear();
+    spareReceivers_ = std::move(receivers);
     if (!delivered &&
         std::find(warnedMissing_.begin(), warnedMissing_.end(), function) == warnedMissing_.end()) {
         warnedMissing_.push_back(function);

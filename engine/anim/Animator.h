@@ -8,6 +8,7 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimationEvent.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
 
 namespace engine {
 
@@ -95,6 +96,7 @@ private:
     double blendElapsed_ = 0.0;
 
     std::vector<std::string> warnedMissing_;
+    std::vector<Ref<Component>> spareReceivers_;
 };
 
 }  // namespace engine

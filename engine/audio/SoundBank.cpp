@@ -6,7 +6,15 @@
 
 namespace engine {
 
-SoundBank::SoundBank() {
+SoundBank::SoundBank(Making making) {
+    if (making == Making::OnFirstRead) {
+        Clips clips;
+        for (std::size_t i = 0; i < kSoundNameCount; ++i) {
+            clips[i] = Synthesiser::MakeOnFirstRead(static_cast<SoundName>(i));
+        }
+        clips_ = std::move(clips);
+        return;
+    }
 #if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
     try {
         making_ = std::async(std::launch::async, &Synthesiser::MakeAll);

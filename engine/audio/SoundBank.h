@@ -12,12 +12,18 @@ namespace engine {
 
 // The synthesised sounds, begun on worker threads the moment the bank is
 // made, so that start-up can do other work meanwhile (open a window) and the
-// scene that wants them finds them made. Put in the world as a service;
-// without one, scenes make them on the spot (Synthesiser::MakeAll). The
-// clips are the same bytes either way. Main thread only.
+// scene that wants them finds them made; or, for a device that plays
+// nothing, made only if something ever reads their samples. Put in the world
+// as a service; without one, scenes make them on the spot
+// (Synthesiser::MakeAll). The clips are the same bytes every way. Main
+// thread only.
 class SoundBank {
 public:
-    SoundBank();
+    enum class Making {
+        AtOnce,       // on worker threads from now on
+        OnFirstRead,  // each clip's samples when a device first reads them
+    };
+    explicit SoundBank(Making making = Making::AtOnce);
     // Waits for a synthesis still under way: a few tens of ms at most.
     ~SoundBank();
     SoundBank(const SoundBank&) = delete;

@@ -333,9 +333,12 @@ Buffer MakeBlip() {
     return b;
 }
 
+// The music's beat in samples: 60 / 84 * 44100; it lasts eight.
+constexpr std::size_t kMusicBeat = 31500;
+
 Buffer MakeMusic() {
     // Two bars at 84 bpm: ii - V - I - vi in C, swung eighths.
-    constexpr std::size_t kBeat = 31500;  // samples: 60 / 84 * 44100
+    constexpr std::size_t kBeat = kMusicBeat;
     const double beat = static_cast<double>(kBeat) / kRate;
     const double swing = 2.0 / 3.0;
     Buffer keys(8 * kBeat), bass(keys.size()), lead(keys.size()), drums(keys.size());
@@ -835,30 +838,32 @@ struct SoundInfo {
     std::string_view text;
     bool loop;
     float peak;
+    // Seconds the recipe makes, so a clip's length is known before it is made.
+    double seconds;
     Buffer (*make)();
 };
 
 // Peaks set how loud each sound sits next to the others; all stay at or
 // below 0.9 so that mixing two of them rarely clips.
 constexpr SoundInfo kSounds[kSoundNameCount] = {
-    {SoundName::Blip, "blip", false, 0.5f, MakeBlip},
-    {SoundName::Music, "music", true, 0.7f, MakeMusic},
-    {SoundName::GameOver, "game_over", false, 0.75f, MakeGameOver},
-    {SoundName::RoomTone, "room_tone", true, 0.3f, MakeRoomTone},
-    {SoundName::Door, "door", false, 0.7f, MakeDoor},
-    {SoundName::CvArrival, "cv_arrival", false, 0.65f, MakeCvArrival},
-    {SoundName::Typing, "typing", true, 0.5f, MakeTyping},
-    {SoundName::BackToWork, "back_to_work", false, 0.5f, MakeBackToWork},
-    {SoundName::Cry, "cry", false, 0.7f, MakeCry},
-    {SoundName::Cheer, "cheer", false, 0.7f, MakeCheer},
-    {SoundName::UiClick, "ui_click", false, 0.5f, MakeUiClick},
-    {SoundName::LevelUp, "level_up", false, 0.75f, MakeLevelUp},
-    {SoundName::Scream, "scream", false, 0.75f, MakeScream},
-    {SoundName::Smash, "smash", false, 0.85f, MakeSmash},
-    {SoundName::Fired, "fired", false, 0.6f, MakeFired},
-    {SoundName::Plane, "plane", false, 0.7f, MakePlane},
-    {SoundName::Cash, "cash", false, 0.7f, MakeCash},
-    {SoundName::Warning, "warning", false, 0.6f, MakeWarning},
+    {SoundName::Blip, "blip", false, 0.5f, 0.2, MakeBlip},
+    {SoundName::Music, "music", true, 0.7f, 8.0 * kMusicBeat / kRate, MakeMusic},
+    {SoundName::GameOver, "game_over", false, 0.75f, 1.95, MakeGameOver},
+    {SoundName::RoomTone, "room_tone", true, 0.3f, 4.0, MakeRoomTone},
+    {SoundName::Door, "door", false, 0.7f, 1.15, MakeDoor},
+    {SoundName::CvArrival, "cv_arrival", false, 0.65f, 0.95, MakeCvArrival},
+    {SoundName::Typing, "typing", true, 0.5f, 6.0, MakeTyping},
+    {SoundName::BackToWork, "back_to_work", false, 0.5f, 0.62, MakeBackToWork},
+    {SoundName::Cry, "cry", false, 0.7f, 1.55, MakeCry},
+    {SoundName::Cheer, "cheer", false, 0.7f, 0.95, MakeCheer},
+    {SoundName::UiClick, "ui_click", false, 0.5f, 0.12, MakeUiClick},
+    {SoundName::LevelUp, "level_up", false, 0.75f, 1.5, MakeLevelUp},
+    {SoundName::Scream, "scream", false, 0.75f, 1.6, MakeScream},
+    {SoundName::Smash, "smash", false, 0.85f, 1.3, MakeSmash},
+    {SoundName::Fired, "fired", false, 0.6f, 0.9, MakeFired},
+    {SoundName::Plane, "plane", false, 0.7f, 1.95, MakePlane},
+    {SoundName::Cash, "cash", false, 0.7f, 1.1, MakeCash},
+    {SoundName::Warning, "warning", false, 0.6f, 0.95, MakeWarning},
 };
 
 const SoundInfo& Info(SoundName name) {
@@ -880,15 +885,38 @@ bool IsLoopSound(SoundName name) {
     return Info(name).loop;
 }
 
-std::shared_ptr<const AudioClip> Synthesiser::Make(SoundName name) {
-    const SoundInfo& info = Info(name);
+namespace {
+
+Buffer Synthesise(const SoundInfo& info) {
     Buffer samples = info.make();
+    if (samples.size() != Samples(info.seconds)) {
+        throw std::logic_error("sound '" + std::string(info.text) + "' made " +
+                               std::to_string(samples.size()) + " frames, its table says " +
+                               std::to_string(Samples(info.seconds)));
+    }
     if (info.loop) {
         Normalise(samples, info.peak);
     } else {
         FinishOneShot(samples, info.peak);
     }
-    return AudioClip::FromFloat(std::string(info.text), std::move(samples), kSampleRate, 1);
+    return samples;
+}
+
+}  // namespace
+
+std::shared_ptr<const AudioClip> Synthesiser::Make(SoundName name) {
+    const SoundInfo& info = Info(name);
+    return AudioClip::FromFloat(std::string(info.text), Synthesise(info), kSampleRate, 1);
+}
+
+std::shared_ptr<const AudioClip> Synthesiser::MakeOnFirstRead(SoundName name) {
+    const SoundInfo& info = Info(name);
+    return AudioClip::OnFirstRead(std::string(info.text), Samples(info.seconds), kSampleRate, 1,
+                                  [&info] { return Synthesise(info); });
+}
+
+std::size_t Synthesiser::FrameCount(SoundName name) {
+    return Samples(Info(name).seconds);
 }
 
 std::array<std::shared_ptr<const AudioClip>, kSoundNameCount> Synthesiser::MakeAll() {

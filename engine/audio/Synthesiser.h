@@ -17,6 +17,10 @@ public:
     static constexpr int kSampleRate = 44100;
 
     static std::shared_ptr<const AudioClip> Make(SoundName name);
+    // The same clip, its samples made only when first read (AudioClip::OnFirstRead).
+    static std::shared_ptr<const AudioClip> MakeOnFirstRead(SoundName name);
+    // The frames of Make(name), known without making it.
+    static std::size_t FrameCount(SoundName name);
 
     // Entry i is Make(SoundName(i)).
     static std::array<std::shared_ptr<const AudioClip>, kSoundNameCount> MakeAll();

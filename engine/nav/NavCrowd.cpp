@@ -245,8 +245,9 @@ void NavCrowd::Plan(Agent& agent) {
     if (offMesh) target = mesh_.FindNearest(agent.requested, settings.fallbackHalfExtents);
     agent.goal = offMesh || !target ? agent.requested : target->position;
 
-    NavPath path;
-    if (start && target) path = mesh_.FindPath(*start, *target);
+    NavPath& path = plan_;
+    path.Clear();
+    if (start && target) mesh_.FindPath(*start, *target, path);
     if (path.status == NavPathStatus::Invalid) {
         DropPath(agent);  // stays where it is, with no path
         return;
@@ -254,7 +255,7 @@ void NavCrowd::Plan(Agent& agent) {
 
     const float keptSpeed = agent.speed;
     agent.position = start->position;
-    agent.corners = std::move(path.points);
+    agent.corners.assign(path.points.begin(), path.points.end());
     agent.toEnd.assign(agent.corners.size(), 0.0f);
     for (size_t i = agent.corners.size() - 1; i-- > 0;)
         agent.toEnd[i] = agent.toEnd[i + 1] + glm::distance(agent.corners[i], agent.corners[i + 1]);

@@ -129,6 +129,7 @@ private:
     size_t planCursor_ = 0;
     size_t inUse_ = 0;  // slots ever handed out: those above were never alive
     std::uint64_t meshGeneration_;
+    NavPath plan_;  // the path being planned, kept so that planning allocates nothing
 };
 
 }  // namespace engine

@@ -28,16 +28,29 @@ float NavPath::Length() const {
 
 NavPath NavPath::FromCorners(std::span<const float> xyz, bool partial) {
     NavPath path;
-    path.points.reserve(xyz.size() / 3);
+    path.AssignCorners(xyz, partial);
+    return path;
+}
+
+void NavPath::AssignCorners(std::span<const float> xyz, bool partial) {
+    Clear();
+    points.reserve(xyz.size() / 3);
     for (size_t i = 0; i + 2 < xyz.size(); i += 3) {
         const glm::vec3 point{xyz[i], xyz[i + 1], xyz[i + 2]};
-        if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z))
-            return {};
-        path.points.push_back(point);
+        if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) {
+            Clear();
+            return;
+        }
+        points.push_back(point);
     }
-    path.partial = partial;
-    path.status = partial ? NavPathStatus::Partial : NavPathStatus::Complete;
-    return path;
+    this->partial = partial;
+    status = partial ? NavPathStatus::Partial : NavPathStatus::Complete;
+}
+
+void NavPath::Clear() {
+    points.clear();
+    status = NavPathStatus::Invalid;
+    partial = false;
 }
 
 NavRaycastHit NavRaycastHit::FromParameter(glm::vec3 start, glm::vec3 end, float t,
@@ -461,9 +474,18 @@ NavPath NavMesh::FindPath(glm::vec3 start, glm::vec3 end) const {
 }
 
 NavPath NavMesh::FindPath(const NavPoint& start, const NavPoint& end) const {
-    if (start.polyRef == 0 || end.polyRef == 0) return {};
-    if (!Finite(start.position) || !Finite(end.position)) return {};
-    return impl_->backend->FindPath(start, end);
+    NavPath path;
+    FindPath(start, end, path);
+    return path;
+}
+
+void NavMesh::FindPath(const NavPoint& start, const NavPoint& end, NavPath& out) const {
+    if (start.polyRef == 0 || end.polyRef == 0 || !Finite(start.position) ||
+        !Finite(end.position)) {
+        out.Clear();
+        return;
+    }
+    impl_->backend->FindPath(start, end, out);
 }
 
 std::optional<NavRaycastHit> NavMesh::Raycast(glm::vec3 start, glm::vec3 end) const {

@@ -39,6 +39,10 @@ struct NavPath {
     [[nodiscard]] float Length() const;
     // From Detour's corners, x y z each; Invalid when a corner is not finite.
     [[nodiscard]] static NavPath FromCorners(std::span<const float> xyz, bool partial);
+    // The same in place, keeping the memory of `points`.
+    void AssignCorners(std::span<const float> xyz, bool partial);
+    // Back to Invalid and empty, keeping the memory of `points`.
+    void Clear();
 };
 
 struct NavRaycastHit {
@@ -118,6 +122,8 @@ public:
     // Projects both ends within the settings' search box, then finds the path.
     [[nodiscard]] NavPath FindPath(glm::vec3 start, glm::vec3 end) const;
     [[nodiscard]] NavPath FindPath(const NavPoint& start, const NavPoint& end) const;
+    // The same into `out`, reusing its memory.
+    void FindPath(const NavPoint& start, const NavPoint& end, NavPath& out) const;
     // Walks a straight line over the mesh from `start` (projected) towards `end`;
     // none when `start` is off the mesh.
     [[nodiscard]] std::optional<NavRaycastHit> Raycast(glm::vec3 start, glm::vec3 end) const;

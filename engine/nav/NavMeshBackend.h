@@ -56,6 +56,10 @@ public:
                                                               glm::vec3 halfExtents) const = 0;
     // The straight path between two points on the mesh; Invalid for a stale polygon.
     [[nodiscard]] virtual NavPath FindPath(const NavPoint& start, const NavPoint& end) const = 0;
+    // The same into `out`, whose memory a back end may reuse.
+    virtual void FindPath(const NavPoint& start, const NavPoint& end, NavPath& out) const {
+        out = FindPath(start, end);
+    }
     [[nodiscard]] virtual std::optional<NavRaycastHit> Raycast(const NavPoint& start,
                                                                glm::vec3 end) const = 0;
 };

@@ -36,7 +36,12 @@ void GameObject::refreshActivity(bool parentActive, std::vector<GameObject*>& fl
 
 void GameObject::hierarchyActivityChanged(bool /*wasActive*/) {
     const Transform* parent = transform_.parent();
+    // A callback below may change activity again: each change takes its own list.
     std::vector<GameObject*> flipped;
+    if (!world_->spareFlipLists_.empty()) {
+        flipped = std::move(world_->spareFlipLists_.back());
+        world_->spareFlipLists_.pop_back();
+    }
     refreshActivity(parent ? parent->gameObject().activeInHierarchy_ : true, flipped);
     for (GameObject* go : flipped) {
         // A callback may have flipped it back already.
@@ -51,6 +56,8 @@ void GameObject::hierarchyActivityChanged(bool /*wasActive*/) {
             }
         }
     }
+    flipped.clear();
+    world_->spareFlipLists_.push_back(std::move(flipped));
 }
 
 }  // namespace engine

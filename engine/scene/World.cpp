@@ -205,10 +205,14 @@ void World::purgeRemoved() {
 
 void World::RemoveDestroyed() {
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
-        const std::vector<Component*> comps = std::move(componentDestroyQueue_);
-        const std::vector<GameObject*> objs = std::move(destroyQueue_);
-        componentDestroyQueue_.clear();
-        destroyQueue_.clear();
+        // Those queued meanwhile wait for the next pass. The lists trade
+        // places with spares, so that a removal allocates nothing.
+        std::vector<Component*> comps = std::move(spareComponents_);
+        std::vector<GameObject*> objs = std::move(spareObjects_);
+        comps.clear();
+        objs.clear();
+        comps.swap(componentDestroyQueue_);
+        objs.swap(destroyQueue_);
 
         for (Component* c : comps) {
             if (!c->gameObject_->destroyQueued_) teardownComponent(*c);
@@ -227,6 +231,10 @@ void World::RemoveDestroyed() {
             if (go->removed_) go->transform_.detachFromParent();
         }
         std::erase_if(objects_, [](const auto& go) { return go->removed_; });
+        comps.clear();
+        objs.clear();
+        spareComponents_ = std::move(comps);
+        spareObjects_ = std::move(objs);
     }
 }
 

@@ -106,6 +106,8 @@ private:
     std::vector<Component*> constructed_;  // created inside a construction batch
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
+    std::vector<GameObject*> spareObjects_;  // the queues' other halves
+    std::vector<Component*> spareComponents_;
     struct Service {
         std::type_index type;
         const std::type_info* info;
@@ -117,6 +119,9 @@ private:
     bool removedSomething_ = false;
     bool startsDue_ = false;  // something may have become ready to start
     bool presented_ = true;
+    // Lists of the objects whose activity one change flipped, kept between
+    // changes (one for each change under way) so that a change allocates nothing.
+    std::vector<std::vector<GameObject*>> spareFlipLists_;
 };
 
 template <class T>

@@ -31,6 +31,9 @@ public:
         double resumeAt = 0.0;  // game seconds, for WaitKind::Seconds
         std::uint64_t suspendedFrame = 0;
         RoutineScheduler* scheduler = nullptr;
+        // What escaped the routine (running out of memory): the scheduler
+        // passes it on to whoever resumed it once the routine is gone.
+        std::exception_ptr failure;
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -38,7 +41,7 @@ public:
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
-        void unhandled_exception() noexcept { std::terminate(); }
+        void unhandled_exception() noexcept { failure = std::current_exception(); }
 
         struct Awaiter {
             bool await_ready() const noexcept { return false; }

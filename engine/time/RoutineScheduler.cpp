@@ -49,10 +49,12 @@ void RoutineScheduler::resume(std::size_t index) {
     // The routine may have started others, so the vector may have moved.
     Entry& e = entries_[index];
     if (h.done() || e.stopped) {
+        const std::exception_ptr failure = h.done() ? h.promise().failure : nullptr;
         if (!e.stopped) ++stoppedCount_;
         e.stopped = true;
         h.destroy();
         e.handle = {};
+        if (failure) std::rethrow_exception(failure);
     }
 }
 

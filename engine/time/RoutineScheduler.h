@@ -12,7 +12,9 @@ class FrameClock;
 // Runs timed routines. Routines resume in the order they were started; a
 // routine never resumes in the frame in which it suspended. Stopping destroys
 // the coroutine frame at once, unless the routine is the one running right
-// now, in which case it is destroyed as soon as it next suspends.
+// now, in which case it is destroyed as soon as it next suspends. An
+// exception that escapes a routine (running out of memory) ends it and is
+// thrown on from the call that resumed it (Start or ResumeDue).
 class RoutineScheduler {
 public:
     explicit RoutineScheduler(const FrameClock& clock) : clock_(clock) {}

@@ -28,21 +28,33 @@ void Canvas::SetConstantScaleFactor(float factor) {
     constantScale_ = std::isnan(factor) ? 1.0f : std::clamp(factor, 0.01f, 100.0f);
 }
 
+void Canvas::screen(glm::vec2& size, float& ratio) const {
+    const Screen* s = world().GetService<Screen>();
+    size = s ? s->size()
+             : glm::vec2(static_cast<float>(Screen::kDefaultWidth),
+                         static_cast<float>(Screen::kDefaultHeight));
+    ratio = s ? s->pixelRatio() : 1.0f;
+}
+
 glm::vec2 Canvas::screenSize() const {
-    const Screen* screen = world().GetService<Screen>();
-    return screen ? screen->size()
-                  : glm::vec2(static_cast<float>(Screen::kDefaultWidth),
-                              static_cast<float>(Screen::kDefaultHeight));
+    glm::vec2 size;
+    float ratio = 1.0f;
+    screen(size, ratio);
+    return size;
 }
 
 float Canvas::scaleFactor() const {
     if (renderMode_ == RenderMode::WorldSpace) return 1.0f;
     if (scaleMode_ == ScaleMode::ConstantPixelSize) return constantScale_;
-    const Screen* s = world().GetService<Screen>();
-    const glm::vec2 screen = s ? s->size()
-                               : glm::vec2(static_cast<float>(Screen::kDefaultWidth),
-                                           static_cast<float>(Screen::kDefaultHeight));
-    const float ratio = s ? s->pixelRatio() : 1.0f;
+    glm::vec2 size;
+    float ratio = 1.0f;
+    screen(size, ratio);
+    return scaleFor(size, ratio);
+}
+
+float Canvas::scaleFor(const glm::vec2& screen, float ratio) const {
+    if (renderMode_ == RenderMode::WorldSpace) return 1.0f;
+    if (scaleMode_ == ScaleMode::ConstantPixelSize) return constantScale_;
     if (scaleKnown_ && screen == scaleScreen_ && ratio == scaleRatio_) return scale_;
     const float logWidth = std::log2(screen.x / referenceResolution_.x);
     const float logHeight = std::log2(screen.y / referenceResolution_.y);
@@ -78,30 +90,49 @@ RectTransform* Canvas::rectTransform() const {
 }
 
 Rect Canvas::rootRect() const {
+    if (renderMode_ != RenderMode::ScreenSpace) return rootRectFor(glm::vec2(0.0f), 1.0f);
+    glm::vec2 size;
+    float ratio = 1.0f;
+    screen(size, ratio);
+    return rootRectFor(size, scaleFor(size, ratio));
+}
+
+Rect Canvas::rootRectFor(const glm::vec2& screen, float scale) const {
     const RectTransform* rt = rectTransform();
     const glm::vec2 pivot = rt ? rt->pivot() : glm::vec2(0.5f);
     const glm::vec2 size = renderMode_ == RenderMode::ScreenSpace
-                               ? screenSize() / scaleFactor()
+                               ? screen / scale
                                : (rt ? rt->sizeDelta() : glm::vec2(0.0f));
     return Rect{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
 Rect Canvas::safeRect() const {
-    const Rect root = rootRect();
-    const Screen* screen = world().GetService<Screen>();
-    if (renderMode_ != RenderMode::ScreenSpace || !screen) return root;
-    const Rect safe = screen->safeArea();
-    const float s = scaleFactor();
-    const float height = screenSize().y;
+    const Screen* s = world().GetService<Screen>();
+    if (renderMode_ != RenderMode::ScreenSpace || !s) return rootRect();
+    glm::vec2 size;
+    float ratio = 1.0f;
+    screen(size, ratio);
+    const float scale = scaleFor(size, ratio);
+    const Rect root = rootRectFor(size, scale);
+    const Rect safe = s->safeArea();
     // Screen pixels (y down) to canvas units (y up from the root's corner).
-    return Rect{root.x + safe.x / s, root.y + (height - safe.yMax()) / s, safe.width / s,
-                safe.height / s};
+    return Rect{root.x + safe.x / scale, root.y + (size.y - safe.yMax()) / scale,
+                safe.width / scale, safe.height / scale};
 }
 
 float Canvas::pointsPerUnit() const {
-    const Screen* screen = world().GetService<Screen>();
-    const float ratio = screen ? screen->pixelRatio() : 1.0f;
-    return renderMode_ == RenderMode::ScreenSpace ? scaleFactor() / ratio : 1.0f / ratio;
+    glm::vec2 size;
+    float ratio = 1.0f;
+    screen(size, ratio);
+    return renderMode_ == RenderMode::ScreenSpace ? scaleFor(size, ratio) / ratio : 1.0f / ratio;
+}
+
+Canvas::ScreenMapping Canvas::screenMapping() const {
+    glm::vec2 size;
+    float ratio = 1.0f;
+    screen(size, ratio);
+    const float scale = scaleFor(size, ratio);
+    return ScreenMapping{rootRectFor(size, scale).min(), scale, size.y};
 }
 
 glm::vec2 Canvas::CanvasToScreen(const glm::vec2& p) const {
@@ -112,9 +143,10 @@ glm::vec2 Canvas::CanvasToScreen(const glm::vec2& p) const {
 
 void Canvas::CanvasToScreen(std::span<glm::vec2> points) const {
     if (renderMode_ == RenderMode::ScreenSpace) {
-        const glm::vec2 min = rootRect().min();
-        const float scale = scaleFactor();
-        const float height = screenSize().y;
+        const ScreenMapping mapping = screenMapping();
+        const glm::vec2 min = mapping.rootMin;
+        const float scale = mapping.scale;
+        const float height = mapping.height;
         for (glm::vec2& p : points) {
             const glm::vec2 fromBottomLeft = p - min;
             p = {fromBottomLeft.x * scale, height - fromBottomLeft.y * scale};

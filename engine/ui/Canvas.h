@@ -88,6 +88,15 @@ public:
     // Points per canvas unit (1 / the Screen's pixel ratio in world space).
     [[nodiscard]] float pointsPerUnit() const;
 
+    // What maps canvas space to the screen in screen space, from one look at
+    // the screen: the root's lower corner, the scale and the screen's height.
+    struct ScreenMapping {
+        glm::vec2 rootMin{0.0f};
+        float scale = 1.0f;
+        float height = 0.0f;
+    };
+    [[nodiscard]] ScreenMapping screenMapping() const;
+
     // Canvas space to screen pixels (top-left origin, y down). For world
     // space through the event camera; (0, 0) without one.
     [[nodiscard]] glm::vec2 CanvasToScreen(const glm::vec2& canvasPoint) const;
@@ -113,6 +122,13 @@ protected:
     void OnDisable() override;
 
 private:
+    // The screen's size (or the default's) and pixel ratio, with one look.
+    void screen(glm::vec2& size, float& ratio) const;
+    // scaleFactor() for that screen.
+    [[nodiscard]] float scaleFor(const glm::vec2& screen, float ratio) const;
+    // rootRect() for that screen and scale.
+    [[nodiscard]] Rect rootRectFor(const glm::vec2& screen, float scale) const;
+
     RenderMode renderMode_ = RenderMode::ScreenSpace;
     ScaleMode scaleMode_ = ScaleMode::ConstantPixelSize;
     int sortingOrder_ = 0;

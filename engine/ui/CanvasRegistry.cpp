@@ -28,11 +28,16 @@ void CanvasRegistry::Remove(const Canvas& canvas) {
 
 std::vector<Canvas*> CanvasRegistry::canvases() const {
     std::vector<Canvas*> out;
+    CopyCanvases(out);
+    return out;
+}
+
+void CanvasRegistry::CopyCanvases(std::vector<Canvas*>& out) const {
+    out.clear();
     out.reserve(entries_.size());
     for (const Ref<Canvas>& r : entries_) {
         if (Canvas* c = r.get()) out.push_back(c);
     }
-    return out;
 }
 
 std::vector<Canvas*> CanvasRegistry::DrawOrder() const {

@@ -21,6 +21,8 @@ public:
 
     // Live canvases, in creation order.
     [[nodiscard]] std::vector<Canvas*> canvases() const;
+    // The same into `out`, replacing what it held: no allocation once it is big enough.
+    void CopyCanvases(std::vector<Canvas*>& out) const;
 
     // The order to draw them in: world-space ones first (by sort order, then
     // creation; the renderer sorts equal ones by depth), then screen-space

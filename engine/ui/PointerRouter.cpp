@@ -30,6 +30,15 @@ RectTransform* findRectTransform(const GameObject& go) {
     return nullptr;
 }
 
+// A stable sort of a few elements that allocates nothing, unlike
+// std::stable_sort's buffer: hit tests come many times a second.
+template <class T, class Less>
+void StableSortSmall(std::vector<T>& v, Less less) {
+    for (std::size_t i = 1; i < v.size(); ++i) {
+        for (std::size_t j = i; j > 0 && less(v[j], v[j - 1]); --j) std::swap(v[j], v[j - 1]);
+    }
+}
+
 bool IsTarget(const RectTransform& rt) {
     if (const Graphic* g = rt.graphic(); g && g->enabled() && g->raycastTarget()) return true;
     const Button* b = rt.button();
@@ -111,19 +120,16 @@ RectTransform* PointerRouter::raycastElement(const glm::vec2& screen) const {
     beforeHitTest_.Raise();
     const auto* registry = world_->GetService<CanvasRegistry>();
     if (!registry) return nullptr;
-    scratch_ = registry->canvases();
+    registry->CopyCanvases(scratch_);
     canvasObjects_.clear();
     for (const Canvas* c : scratch_) canvasObjects_.push_back(&c->gameObject());
     std::sort(canvasObjects_.begin(), canvasObjects_.end());
 
     // Screen space: higher sort order first, then the later canvas.
-    std::vector<Canvas*> screenSpace;
-    struct WorldHit {
-        Canvas* canvas;
-        glm::vec2 point;
-        float distance;
-    };
-    std::vector<WorldHit> worldSpace;
+    std::vector<Canvas*>& screenSpace = screenSpace_;
+    std::vector<WorldHit>& worldSpace = worldSpace_;
+    screenSpace.clear();
+    worldSpace.clear();
     const Camera* rayCamera = nullptr;
     Ray ray;
     for (Canvas* c : scratch_) {
@@ -145,7 +151,7 @@ RectTransform* PointerRouter::raycastElement(const glm::vec2& screen) const {
     }
     // The registry keeps creation order, so a stable sort puts later ones
     // last among equals; walk each list back to front.
-    std::stable_sort(screenSpace.begin(), screenSpace.end(), [](const Canvas* a, const Canvas* b) {
+    StableSortSmall(screenSpace, [](const Canvas* a, const Canvas* b) {
         return a->sortingOrder() < b->sortingOrder();
     });
     for (auto it = screenSpace.rbegin(); it != screenSpace.rend(); ++it) {
@@ -156,13 +162,12 @@ RectTransform* PointerRouter::raycastElement(const glm::vec2& screen) const {
         if (!root || !c->ScreenToCanvas(screen, p, distance)) continue;
         if (RectTransform* hit = hitTree(*root, c->rootRect(), p)) return hit;
     }
-    std::stable_sort(worldSpace.begin(), worldSpace.end(),
-                     [](const WorldHit& a, const WorldHit& b) {
-                         if (a.canvas->sortingOrder() != b.canvas->sortingOrder()) {
-                             return a.canvas->sortingOrder() < b.canvas->sortingOrder();
-                         }
-                         return a.distance > b.distance;
-                     });
+    StableSortSmall(worldSpace, [](const WorldHit& a, const WorldHit& b) {
+        if (a.canvas->sortingOrder() != b.canvas->sortingOrder()) {
+            return a.canvas->sortingOrder() < b.canvas->sortingOrder();
+        }
+        return a.distance > b.distance;
+    });
     for (auto it = worldSpace.rbegin(); it != worldSpace.rend(); ++it) {
         if (RectTransform* hit =
                 hitTree(*it->canvas->rectTransform(), it->canvas->rootRect(), it->point)) {
@@ -209,11 +214,16 @@ void PointerRouter::prune() {
 }
 
 void PointerRouter::ProcessInput() {
-    const std::vector<QueuedEvent> events = std::exchange(queue_, {});
+    // Two lists take turns, so that delivering allocates nothing.
+    std::vector<QueuedEvent> events = std::move(spareQueue_);
+    events.clear();
+    events.swap(queue_);
     for (const QueuedEvent& e : events) {
         if (observer_) observer_(e.kind, e.pointerId, e.position, e.amount);
         deliver(e);
     }
+    events.clear();
+    spareQueue_ = std::move(events);
 }
 
 void PointerRouter::deliver(const QueuedEvent& e) {

@@ -135,8 +135,17 @@ private:
     // By id, each found at once; lifted ones are forgotten as more come.
     std::unordered_map<int, PointerState> pointers_;
     std::size_t pruneAt_ = 64;
+    std::vector<QueuedEvent> spareQueue_;
+    // A hit test's lists, kept so that it allocates nothing.
+    struct WorldHit {
+        Canvas* canvas;
+        glm::vec2 point;
+        float distance;
+    };
     mutable std::vector<Canvas*> scratch_;
     mutable std::vector<const GameObject*> canvasObjects_;  // sorted, for nested canvases
+    mutable std::vector<Canvas*> screenSpace_;
+    mutable std::vector<WorldHit> worldSpace_;
 };
 
 }  // namespace engine

@@ -202,7 +202,24 @@ std::array<glm::vec2, 4> RectTransform::GetScreenCorners() const {
 }
 
 Rect RectTransform::screenRect() const {
-    if (!canvas()) return Rect{};
+    const Canvas* c = canvas();
+    if (!c) return Rect{};
+    // Asked every frame of the HUD's elements, which seldom move: the last
+    // answer holds while the map to the canvas and the canvas's to the
+    // screen are the same to the bit.
+    const bool screenSpace = c->renderMode() == Canvas::RenderMode::ScreenSpace;
+    Canvas::ScreenMapping mapping;
+    Rect own;
+    glm::mat3 map(1.0f);
+    if (screenSpace) {
+        map = LocalToCanvas(own);
+        mapping = c->screenMapping();
+        const ScreenKept* k = screenKept_.get();
+        if (k && k->canvas == c && SameBits(k->map, map) && SameBits(k->own, own) &&
+            SameBits(k->mapping, mapping)) {
+            return k->rect;
+        }
+    }
     const auto corners = GetScreenCorners();
     glm::vec2 lo = corners[0];
     glm::vec2 hi = corners[0];
@@ -210,7 +227,12 @@ Rect RectTransform::screenRect() const {
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }
-    return Rect::MinMax(lo, hi);
+    const Rect rect = Rect::MinMax(lo, hi);
+    if (screenSpace) {
+        if (!screenKept_) screenKept_ = std::make_unique<ScreenKept>();
+        *screenKept_ = ScreenKept{c, map, own, mapping, rect};
+    }
+    return rect;
 }
 
 std::array<glm::vec3, 4> RectTransform::GetWorldCorners() const {

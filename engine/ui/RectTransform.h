@@ -12,6 +12,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/SiblingCache.h"
 
@@ -133,9 +134,23 @@ private:
         Rect own;
     };
     [[nodiscard]] bool stillMaps(const CanvasMap& m) const;
+    // The last screen rectangle of an element of a screen-space canvas, and
+    // what it was made from.
+    struct ScreenKept {
+        const Canvas* canvas = nullptr;
+        glm::mat3 map{1.0f};
+        Rect own;
+        Canvas::ScreenMapping mapping;
+        Rect rect;
+    };
+    template <class T>
+    static bool SameBits(const T& a, const T& b) {
+        return std::memcmp(&a, &b, sizeof(T)) == 0;
+    }
 
     std::uint64_t version_ = Transform::NextVersion();
     mutable std::unique_ptr<CanvasMap> canvasMap_;
+    mutable std::unique_ptr<ScreenKept> screenKept_;
     glm::vec2 anchorMin_{0.5f, 0.5f};
     glm::vec2 anchorMax_{0.5f, 0.5f};
     glm::vec2 pivot_{0.5f, 0.5f};

@@ -16,7 +16,6 @@
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/PointerRouter.h"
 #include "engine/ui/RectTransform.h"
 #include "game/content/BubbleTemplate.h"
 #include "game/content/ScreenBillboard.h"
@@ -103,6 +102,67 @@ bool AnyChildActive(const engine::RectTransform& rt) {
     const auto& children = rt.transform().children();
     return std::any_of(children.begin(), children.end(),
                        [](const engine::Transform* c) { return c->gameObject().activeSelf(); });
+}
+
+// Places every item at one zoom in columns across the bounds, each as near
+// where it stands as its column allows: what a crowd clumped round one spot
+// needs on a narrow screen, where the nearest-spot search keeps them in one
+// column. False when one finds no room. `placed` is scratch.
+bool PlaceInColumns(const std::vector<BubbleLayout::Item>& items, const Rect& bounds,
+                    const std::vector<Rect>& obstacles, float zoom,
+                    std::vector<glm::vec2>& offsets, std::vector<Rect>& placed) {
+    const float g = BubbleLayout::kGapPixels;
+    float widest = 0.0f;
+    for (const BubbleLayout::Item& item : items) {
+        widest = std::max(widest, item.footprint.width * zoom);
+    }
+    const int columns = static_cast<int>((bounds.width + g) / (widest + g));
+    if (columns < 1) return false;
+    const float spare = bounds.width - static_cast<float>(columns) * (widest + g) + g;
+    placed.assign(obstacles.begin(), obstacles.end());
+    // Down from `top` past whatever is in the way; false past the bottom.
+    auto settle = [&](Rect& r, float top) {
+        r.y = top;
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const Rect& b : placed) {
+                if (Overlaps(r, b)) {
+                    r.y = b.yMax() + g;
+                    moved = true;
+                }
+            }
+            if (r.yMax() > bounds.yMax() + 0.01f) return false;
+        }
+        return true;
+    };
+    offsets.clear();
+    for (const BubbleLayout::Item& item : items) {
+        const Rect wanted = AtZoom(item.origin, item.footprint, zoom);
+        float best = 0.0f;
+        Rect spot;
+        bool found = false;
+        for (int c = 0; c < columns; ++c) {
+            Rect r{bounds.x + spare * 0.5f + static_cast<float>(c) * (widest + g) +
+                       (widest - wanted.width) * 0.5f,
+                   0.0f, wanted.width, wanted.height};
+            // Where it stands if that is free, else the column's first free place.
+            if (!settle(r, std::clamp(wanted.y, bounds.y, bounds.yMax() - r.height)) &&
+                !settle(r, bounds.y)) {
+                continue;
+            }
+            const glm::vec2 d = r.min() - wanted.min();
+            const float cost = d.x * d.x + d.y * d.y;
+            if (!found || cost < best) {
+                best = cost;
+                spot = r;
+                found = true;
+            }
+        }
+        if (!found) return false;
+        offsets.push_back(spot.min() - wanted.min());
+        placed.push_back(spot);
+    }
+    return true;
 }
 
 }  // namespace
@@ -226,85 +286,23 @@ bool BubbleLayout::FindSpot(const Rect& wanted, const Rect& bounds,
     return false;
 }
 
-namespace {
-
-// Places every item at one zoom; false at the first that finds no room.
-bool PlaceAll(const std::vector<BubbleLayout::Item>& items, const Rect& bounds,
-              const std::vector<Rect>& obstacles, float zoom, std::vector<glm::vec2>& offsets) {
-    std::vector<Rect> placed = obstacles;
+bool BubbleLayout::PlaceAll(const std::vector<Item>& items, const Rect& bounds,
+                            const std::vector<Rect>& obstacles, float zoom,
+                            std::vector<glm::vec2>& offsets, Workspace& ws) {
+    std::vector<Rect>& placed = ws.placed;
+    placed.assign(obstacles.begin(), obstacles.end());
     offsets.clear();
-    for (const BubbleLayout::Item& item : items) {
+    for (const Item& item : items) {
         const Rect wanted = AtZoom(item.origin, item.footprint, zoom);
         Rect spot;
-        if (!BubbleLayout::FindSpot(wanted, bounds, placed, spot)) return false;
+        if (!FindSpot(wanted, bounds, placed, spot, SIZE_MAX, ws.candidates, nullptr)) {
+            return false;
+        }
         offsets.push_back(spot.min() - wanted.min());
         placed.push_back(spot);
     }
     return true;
 }
-
-// Places every item at one zoom in columns across the bounds, each as near
-// where it stands as its column allows: what a crowd clumped round one spot
-// needs on a narrow screen, where the nearest-spot search keeps them in one
-// column. False when one finds no room.
-bool PlaceInColumns(const std::vector<BubbleLayout::Item>& items, const Rect& bounds,
-                    const std::vector<Rect>& obstacles, float zoom,
-                    std::vector<glm::vec2>& offsets) {
-    const float g = BubbleLayout::kGapPixels;
-    float widest = 0.0f;
-    for (const BubbleLayout::Item& item : items) {
-        widest = std::max(widest, item.footprint.width * zoom);
-    }
-    const int columns = static_cast<int>((bounds.width + g) / (widest + g));
-    if (columns < 1) return false;
-    const float spare = bounds.width - static_cast<float>(columns) * (widest + g) + g;
-    std::vector<Rect> placed = obstacles;
-    // Down from `top` past whatever is in the way; false past the bottom.
-    auto settle = [&](Rect& r, float top) {
-        r.y = top;
-        for (bool moved = true; moved;) {
-            moved = false;
-            for (const Rect& b : placed) {
-                if (Overlaps(r, b)) {
-                    r.y = b.yMax() + g;
-                    moved = true;
-                }
-            }
-            if (r.yMax() > bounds.yMax() + 0.01f) return false;
-        }
-        return true;
-    };
-    offsets.clear();
-    for (const BubbleLayout::Item& item : items) {
-        const Rect wanted = AtZoom(item.origin, item.footprint, zoom);
-        float best = 0.0f;
-        Rect spot;
-        bool found = false;
-        for (int c = 0; c < columns; ++c) {
-            Rect r{bounds.x + spare * 0.5f + static_cast<float>(c) * (widest + g) +
-                       (widest - wanted.width) * 0.5f,
-                   0.0f, wanted.width, wanted.height};
-            // Where it stands if that is free, else the column's first free place.
-            if (!settle(r, std::clamp(wanted.y, bounds.y, bounds.yMax() - r.height)) &&
-                !settle(r, bounds.y)) {
-                continue;
-            }
-            const glm::vec2 d = r.min() - wanted.min();
-            const float cost = d.x * d.x + d.y * d.y;
-            if (!found || cost < best) {
-                best = cost;
-                spot = r;
-                found = true;
-            }
-        }
-        if (!found) return false;
-        offsets.push_back(spot.min() - wanted.min());
-        placed.push_back(spot);
-    }
-    return true;
-}
-
-}  // namespace
 
 int BubbleLayout::SmallestZoom(float pixelsPerUnit, float floorPixels) {
     int smallest = 0;
@@ -319,6 +317,15 @@ BubbleLayout::Result BubbleLayout::Solve(const std::vector<Item>& items, const R
                                          const std::vector<Rect>& obstacles, int startZoom,
                                          int smallestZoom) {
     Result result;
+    Workspace ws;
+    Solve(items, bounds, obstacles, startZoom, smallestZoom, result, ws);
+    return result;
+}
+
+void BubbleLayout::Solve(const std::vector<Item>& items, const Rect& bounds,
+                         const std::vector<Rect>& obstacles, int startZoom, int smallestZoom,
+                         Result& result, Workspace& ws) {
+    result.fits = true;
     const int count = smallestZoom < 0
                           ? static_cast<int>(std::size(kZooms))
                           : std::min(smallestZoom + 1, static_cast<int>(std::size(kZooms)));
@@ -327,10 +334,10 @@ BubbleLayout::Result BubbleLayout::Solve(const std::vector<Item>& items, const R
     // else down until one fits, so a crowd shrinks at once and grows back
     // a step a frame.
     if (startZoom > 0 &&
-        PlaceAll(items, bounds, obstacles, kZooms[startZoom - 1], result.offsets)) {
+        PlaceAll(items, bounds, obstacles, kZooms[startZoom - 1], result.offsets, ws)) {
         result.zoom = kZooms[startZoom - 1];
         result.zoomIndex = startZoom - 1;
-        return result;
+        return;
     }
     // No packing fills more than about this much of the room: a size whose
     // bubbles need more is not tried.
@@ -343,37 +350,39 @@ BubbleLayout::Result BubbleLayout::Solve(const std::vector<Item>& items, const R
     }
     for (int z = startZoom; z < count; ++z) {
         if (need * kZooms[z] * kZooms[z] > room * kFill) continue;
-        if (PlaceAll(items, bounds, obstacles, kZooms[z], result.offsets)) {
+        if (PlaceAll(items, bounds, obstacles, kZooms[z], result.offsets, ws)) {
             result.zoom = kZooms[z];
             result.zoomIndex = z;
-            return result;
+            return;
         }
     }
     // Clumped round one spot, they may still fit side by side.
     for (int z = startZoom; z < count; ++z) {
         if (need * kZooms[z] * kZooms[z] > room * kFill) continue;
-        if (PlaceInColumns(items, bounds, obstacles, kZooms[z], result.offsets)) {
+        if (PlaceInColumns(items, bounds, obstacles, kZooms[z], result.offsets, ws.placed)) {
             result.zoom = kZooms[z];
             result.zoomIndex = z;
-            return result;
+            return;
         }
     }
     // Too many for the screen even small: keep each on screen, as clear as it gets.
     const float zoom = kZooms[count - 1];
-    std::vector<Rect> placed = obstacles;
+    std::vector<Rect>& placed = ws.placed;
+    placed.assign(obstacles.begin(), obstacles.end());
     result.offsets.clear();
     for (const Item& item : items) {
         const Rect wanted = AtZoom(item.origin, item.footprint, zoom);
         Rect spot;
         // Crowded past help: a short search each, so the frame stays cheap.
-        if (!FindSpot(wanted, bounds, placed, spot, 24)) spot = ClampInto(wanted, bounds);
+        if (!FindSpot(wanted, bounds, placed, spot, 24, ws.candidates, nullptr)) {
+            spot = ClampInto(wanted, bounds);
+        }
         result.offsets.push_back(spot.min() - wanted.min());
         placed.push_back(spot);
     }
     result.zoom = zoom;
     result.zoomIndex = count - 1;
     result.fits = false;
-    return result;
 }
 
 void BubbleLayout::Add(ScreenBillboard& bubble) {
@@ -384,10 +393,6 @@ void BubbleLayout::Add(ScreenBillboard& bubble) {
 
 void BubbleLayout::Start() {
     laysOut_ = static_cast<bool>(StartRoutine(LayoutEveryFrame()));
-    if (auto* router = world().GetService<engine::PointerRouter>()) {
-        router->beforeHitTest().Add(*this, [this] { settle(); });
-        settles_ = true;
-    }
 }
 
 void BubbleLayout::OnDisable() {
@@ -405,7 +410,6 @@ engine::Routine BubbleLayout::LayoutEveryFrame() {
 }
 
 void BubbleLayout::Layout() {
-    deferred_.clear();
     std::erase_if(bubbles_, [](const Entry& e) { return !e.bubble; });
     const engine::Camera* camera = nullptr;
     for (const Entry& e : bubbles_) {
@@ -445,6 +449,11 @@ void BubbleLayout::Layout() {
     const Rect safe = screen ? screen->safeArea() : Rect{0.0f, 0.0f, width, height};
     const Rect bounds{safe.x + kGapPixels, safe.y + kGapPixels, safe.width - 2.0f * kGapPixels,
                       safe.height - 2.0f * kGapPixels};
+    // Unseen, a bubble without a panel has nothing a pointer can hit and
+    // covers nothing that can be hit: where it stands matters to no one, so
+    // it is not laid out. What a later panel of its needs (when its popups
+    // last showed) is still kept.
+    const bool unseen = !world().presented();
 
     // The frame's lists reuse last frame's memory.
     std::vector<Rect>& blocked = blocked_;
@@ -486,9 +495,9 @@ void BubbleLayout::Layout() {
         const engine::GameObject* panel = ui ? ui->activeObject() : nullptr;
         const bool popupsShown = popups && AnyChildActive(*popups);
         if (popupsShown) e.popupUntil = now + kPopupRoomSeconds;
-        const glm::vec3 origin = view.WorldToScreenPoint(bubble.spot());
         const auto* panelRect = panel ? panel->GetComponent<engine::RectTransform>() : nullptr;
         if (panelRect) {
+            const glm::vec3 origin = view.WorldToScreenPoint(bubble.spot());
             if (e.panelSince == 0) e.panelSince = frame;
             Rect panelLocal;
             const glm::mat3 panelToCanvas = panelRect->LocalToCanvas(panelLocal);
@@ -512,13 +521,15 @@ void BubbleLayout::Layout() {
         }
         e.panelSince = 0;
         e.panel = Rect{};
+        if (unseen) continue;
         if (!popups || !popupsShown) {
             idle.push_back(&e);
             if (popups) popups->SetAnchoredPosition({0.0f, 0.0f});
             continue;
         }
         ResetPopups(*popups);
-        popupsOnly.push_back({&e, glm::vec2(origin), ToPixels(PopupRoom(e), unit)});
+        popupsOnly.push_back(
+            {&e, glm::vec2(view.WorldToScreenPoint(bubble.spot())), ToPixels(PopupRoom(e), unit)});
     }
     // Older panels keep their places; a new one finds room around them.
     // A stable insertion sort: a handful of panels, and no buffer to allocate.
@@ -581,7 +592,8 @@ void BubbleLayout::Layout() {
     if (keep) {
         lastResult_.offsets.swap(offsets);
     } else {
-        lastResult_ = Solve(items, bounds, blocked, lastResult_.zoomIndex, smallestZoom);
+        Solve(items, bounds, blocked, lastResult_.zoomIndex, smallestZoom, lastResult_,
+              workspace_);
         lastObstacles_ = blocked;
         lastBounds_ = bounds;
     }
@@ -602,21 +614,8 @@ void BubbleLayout::Layout() {
         const glm::vec2 at = panels[i].origin + f.min() * zoom + result.offsets[i];
         taken.push_back(Rect{at.x, at.y, f.width * zoom, f.height * zoom});
     }
-    // Unseen, where only popups show nothing can be hit: such a bubble is
-    // put over its employee now and moved clear only if a hit test comes
-    // before the next layout, with what this frame would have used.
-    const bool defer = !world().presented() && settles_;
     for (const Laid& l : popupsOnly) {
-        const Rect wanted = AtZoom(l.origin, l.footprint, zoom);
-        ScreenBillboard& bubble = *l.entry->bubble;
-        if (defer) {
-            bubble.zoom = zoom;
-            bubble.Place(bubble.spot(), cameraScale);
-            deferred_.push_back({static_cast<std::size_t>(l.entry - bubbles_.data()), wanted,
-                                 bubble.spot(), bubble.transform().position()});
-            continue;
-        }
-        placePopups(*l.entry, wanted, bubble.spot());
+        placePopups(*l.entry, AtZoom(l.origin, l.footprint, zoom), l.entry->bubble->spot());
     }
     for (Entry* e : idle) placeAt(*e, e->bubble->spot(), 1.0f, glm::vec2(0.0f));
     moveScreenPopups();
@@ -741,17 +740,6 @@ void BubbleLayout::placePopups(Entry& e, const Rect& wanted, const glm::vec3& sp
     if (room) taken_.push_back(e.spot);
     e.popups->transform().SetLocalScale(glm::vec3(room ? 1.0f : 0.0f, room ? 1.0f : 0.0f, 1.0f));
     placeAt(e, spot, frame_.zoom, room ? e.spot.min() - wanted.min() : glm::vec2(0.0f));
-}
-
-void BubbleLayout::settle() {
-    for (const Deferred& d : deferred_) {
-        if (d.index >= bubbles_.size()) continue;
-        Entry& e = bubbles_[d.index];
-        // Moved since (by its employee): the placement would be gone by now.
-        if (!e.bubble || !e.popups || e.bubble->transform().position() != d.placed) continue;
-        placePopups(e, d.wanted, d.spot);
-    }
-    deferred_.clear();
 }
 
 }  // namespace game

@@ -86,8 +86,7 @@ public:
     // True while the bubbles signed in are placed at the end of every frame's
     // updates, so whatever a bubble would do to its own placement is undone.
     [[nodiscard]] bool placesBubbles() const { return laysOut_; }
-    // Popup placements worked out so far (each frame's, when seen; only
-    // those a hit test needed, unseen).
+    // Popup placements worked out so far (each frame's when seen, none unseen).
     [[nodiscard]] std::uint64_t popupPlacements() const { return popupPlacements_; }
 
 protected:
@@ -110,6 +109,19 @@ private:
     static bool FindSpot(const engine::Rect& wanted, const engine::Rect& bounds,
                          const std::vector<engine::Rect>& blockers, engine::Rect& spot,
                          std::size_t tries, Candidates& scratch, Searched* searched);
+    // What a solve works in, kept between solves so that one allocates nothing.
+    struct Workspace {
+        std::vector<engine::Rect> placed;
+        Candidates candidates;
+    };
+    // Solve into `result`, reusing its memory.
+    static void Solve(const std::vector<Item>& items, const engine::Rect& bounds,
+                      const std::vector<engine::Rect>& obstacles, int startZoom, int smallestZoom,
+                      Result& result, Workspace& ws);
+    // Places every item at one zoom; false at the first that finds no room.
+    static bool PlaceAll(const std::vector<Item>& items, const engine::Rect& bounds,
+                         const std::vector<engine::Rect>& obstacles, float zoom,
+                         std::vector<glm::vec2>& offsets, Workspace& ws);
 
     struct Entry {
         engine::Ref<ScreenBillboard> bubble;
@@ -156,8 +168,6 @@ private:
     void placePopups(Entry& e, const engine::Rect& wanted, const glm::vec3& spot);
     // Moves the shown screen popups clear of what this frame has placed.
     void moveScreenPopups();
-    // Before a hit test: the placements left for later are made.
-    void settle();
 
     std::vector<Entry> bubbles_;
     bool laysOut_ = false;  // its routine runs
@@ -165,6 +175,7 @@ private:
     static constexpr std::uint64_t kSolveEveryFrames = 30;
 
     Candidates candidates_;
+    Workspace workspace_;
     std::vector<engine::Rect> nearby_;
 
     // A bubble being laid out this frame.
@@ -193,15 +204,6 @@ private:
         engine::Rect bounds;
     };
     Frame frame_;
-    // Popups-only bubbles whose placement waits for a hit test.
-    struct Deferred {
-        std::size_t index;  // into bubbles_
-        engine::Rect wanted;
-        glm::vec3 spot;
-        glm::vec3 placed;  // where it was put meanwhile
-    };
-    std::vector<Deferred> deferred_;
-    bool settles_ = false;  // a pointer router asks before it hit-tests
     std::uint64_t popupPlacements_ = 0;
     std::vector<engine::Rect> lastObstacles_;
     engine::Rect lastBounds_;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundBank.h"
 #include "engine/audio/Synthesiser.h"
 #include "engine/render/Camera.h"
 #include "engine/render/TextureLibrary.h"
@@ -214,7 +215,13 @@ GameUIController& BuildHud(engine::World& world, engine::Camera* camera) {
                      engine::Color::white);
     hud.lastDayWarningObject = &warning.gameObject();
     auto& alarm = root.AddComponent<engine::AudioSource>();
-    alarm.SetClip(engine::Synthesiser::Make(engine::SoundName::Warning));
+    // The run's own clip where it has a bank: made once, or never for a
+    // device that plays nothing.
+    if (auto* bank = root.world().GetService<engine::SoundBank>()) {
+        alarm.SetClip(bank->All()[static_cast<std::size_t>(engine::SoundName::Warning)]);
+    } else {
+        alarm.SetClip(engine::Synthesiser::Make(engine::SoundName::Warning));
+    }
     alarm.SetGroup(engine::AudioGroup::Effects);
     alarm.SetVolume(0.8f);
     hud.lastDayWarningSound = &alarm;

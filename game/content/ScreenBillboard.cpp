@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
@@ -15,6 +16,13 @@
 #include "game/ui/UiFactory.h"
 
 namespace game {
+namespace {
+
+bool SameBits(const glm::quat& a, const glm::quat& b) {
+    return std::memcmp(&a, &b, sizeof(glm::quat)) == 0;
+}
+
+}  // namespace
 
 float ScreenBillboard::PixelsPerUnit(const engine::Camera& camera) {
     const float width = static_cast<float>(camera.pixelWidth());
@@ -52,7 +60,14 @@ void ScreenBillboard::Update() {
     if (!hasPlaced_ || t.position() != placed_) followed_ = t.position();
 
     const glm::quat facing = camera->transform().rotation();
-    t.SetRotation(facing);
+    // While neither the camera nor this canvas has turned, facing it again
+    // would change nothing, and costs a normalisation a bubble a frame.
+    if (!facingKnown_ || !SameBits(facing, facingGiven_) || !SameBits(t.rotation(), facingKept_)) {
+        t.SetRotation(facing);
+        facingGiven_ = facing;
+        facingKept_ = t.rotation();
+        facingKnown_ = true;
+    }
     // The layout sizes and places the bubble after every update; doing it
     // here too would be undone before anyone saw it.
     if (const BubbleLayout* layout = layout_.get(); layout && layout->placesBubbles()) return;

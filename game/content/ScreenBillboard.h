@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/scene/Component.h"
@@ -67,6 +68,11 @@ private:
     glm::vec3 followed_{0.0f};
     glm::vec3 placed_{0.0f};
     bool hasPlaced_ = false;
+    // The camera's rotation last given to the canvas, and the rotation the
+    // canvas kept of it.
+    glm::quat facingGiven_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::quat facingKept_{1.0f, 0.0f, 0.0f, 0.0f};
+    bool facingKnown_ = false;
 };
 
 }  // namespace game

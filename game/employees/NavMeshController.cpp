@@ -1,12 +1,20 @@
 #include "game/employees/NavMeshController.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/Mathf.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/scene/World.h"
 
 namespace game {
+namespace {
+
+bool SameBits(const glm::quat& a, const glm::quat& b) {
+    return std::memcmp(&a, &b, sizeof(glm::quat)) == 0;
+}
+
+}  // namespace
 
 engine::Transform* NavMeshController::target() const {
     engine::GameObject* go = target_.get();
@@ -33,8 +41,10 @@ void NavMeshController::Update() {
     engine::NavMeshAgent* a = agent_.get();
     engine::Transform* goal = target();
     engine::Transform& self = transform();
+    // A stopped agent settles whatever its path says: asked first, it spares
+    // the crowd two questions a frame for every employee at rest.
     const bool settles =
-        a && (Arrived(goal != nullptr, a->pathPending(), a->remainingDistance()) || a->isStopped());
+        a && (a->isStopped() || Arrived(goal != nullptr, a->pathPending(), a->remainingDistance()));
 
     // One that settles takes the goal's own rotation below; turning it
     // towards the goal first would be undone in the same frame.
@@ -52,9 +62,17 @@ void NavMeshController::Update() {
     }
 
     if (!settles) return;
-    a->SetStopped(true);
+    if (!a->isStopped()) a->SetStopped(true);
     if (goal) {
-        self.SetRotation(goal->rotation());
+        // Held on its spot every frame: while neither has turned, turning
+        // it again would change nothing and costs a normalisation.
+        const glm::quat facing = goal->rotation();
+        if (!heldKnown_ || !SameBits(facing, heldGiven_) || !SameBits(self.rotation(), heldKept_)) {
+            self.SetRotation(facing);
+            heldGiven_ = facing;
+            heldKept_ = self.rotation();
+            heldKnown_ = true;
+        }
         self.SetPosition(goal->position());
     }
     if (NavigateFinishedCallback) {

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
@@ -45,6 +47,10 @@ protected:
 private:
     engine::Ref<engine::GameObject> target_;
     engine::Ref<engine::NavMeshAgent> agent_;
+    // The goal's rotation last given while held on it, and what was kept of it.
+    glm::quat heldGiven_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::quat heldKept_{1.0f, 0.0f, 0.0f, 0.0f};
+    bool heldKnown_ = false;
 };
 
 }  // namespace game

@@ -23,7 +23,22 @@ constexpr double kThinkEvery = 0.1;
 constexpr float kReactMin = 0.25f;
 constexpr float kReactMax = 0.6f;
 
+constexpr std::string_view kAccept = "request-accept";
+constexpr std::string_view kDecline = "request-decline";
+
 }  // namespace
+
+std::string AutoPlayer::Intent::name() const {
+    if (!screen.empty()) return std::string(screen);
+    if (hire != kNoHire) return "employee " + std::to_string(hire + 1) + " " + std::string(button);
+    return named;
+}
+
+engine::Button* AutoPlayer::find(const Intent& intent) const {
+    if (!intent.screen.empty()) return buttons_.Find(intent.screen);
+    if (intent.hire != Intent::kNoHire) return buttons_.FindEmployee(intent.hire, intent.button);
+    return intent.named.empty() ? nullptr : buttons_.Find(intent.named);
+}
 
 std::optional<AutoPlayer::Policy> AutoPlayer::PolicyNamed(std::string_view name) {
     if (name == "idle") return Policy::Idle;
@@ -54,7 +69,7 @@ void AutoPlayer::Update() {
     if (w.scenes().loadCount() != seenLoads_) {
         seenLoads_ = w.scenes().loadCount();
         buttons_.Refresh(w);
-        intent_.clear();
+        intent_ = {};
         if (w.scenes().activeSceneIndex() == 1) ++gamesStarted_;
     }
     if (finished_) return;
@@ -63,13 +78,13 @@ void AutoPlayer::Update() {
     if (!intent_.empty()) {
         if (now < pressAt_) return;
         // Look again: the moment may have passed while reacting.
-        engine::Button* b = buttons_.Find(intent_);
+        engine::Button* b = find(intent_);
         auto* router = w.GetService<engine::PointerRouter>();
         if (b && router && router->Press(*b)) {
             ++presses_;
-            if (trace_) trace_->RecordPress(intent_);
+            if (trace_) trace_->RecordPress(intent_.name());
         }
-        intent_.clear();
+        intent_ = {};
         nextThinkAt_ = now + kThinkEvery;
         return;
     }
@@ -79,7 +94,7 @@ void AutoPlayer::Update() {
     if (!intent_.empty()) pressAt_ = now + random_.Range(kReactMin, kReactMax);
 }
 
-std::string AutoPlayer::choose() {
+AutoPlayer::Intent AutoPlayer::choose() {
     const bool replays = replay_ && (policy_ == Policy::Careful || policy_ == Policy::Random);
     const bool atMenu = reachable("play");
     const bool advert = reachable("advert-close");
@@ -102,53 +117,53 @@ std::string AutoPlayer::choose() {
             if (router && router->IsReachable(*e.button)) options.push_back(e.name);
         }
         if (options.empty()) return {};
-        return options[static_cast<std::size_t>(random_.Next(static_cast<int>(options.size())))];
+        Intent pick;
+        pick.named =
+            options[static_cast<std::size_t>(random_.Next(static_cast<int>(options.size())))];
+        return pick;
     }
 
-    if (atMenu) return "play";
-    if (advert) return "advert-close";
-    if (gameOver) return "gameover-play-again";
+    if (atMenu) return Intent::Screen("play");
+    if (advert) return Intent::Screen("advert-close");
+    if (gameOver) return Intent::Screen("gameover-play-again");
     if (policy_ == Policy::Idle) return {};
     return chooseInGame(policy_ == Policy::Greedy);
 }
 
-std::string AutoPlayer::chooseInGame(bool greedy) {
+AutoPlayer::Intent AutoPlayer::chooseInGame(bool greedy) {
     MoneyManager* money = GameMetaManager::Money();
     OfficeManager* office = GameMetaManager::Office();
     EmployeeManager* roster = GameMetaManager::Employee();
     if (!money || !office || !roster) return {};
 
     if (reachable("cv-accept")) {
-        if (greedy) return "cv-accept";
+        if (greedy) return Intent::Screen("cv-accept");
         const CVManager* cvs = GameMetaManager::CVs();
         const EmployeeCV* cv = cvs ? cvs->PendingCV() : nullptr;
         // Keeps two days of running costs after paying for the hire.
         const long long margin = 2LL * office->GetDailyCost();
         if (cv && static_cast<long long>(money->CurrentMoney()) - cv->MoneyCost() >= margin) {
-            return "cv-accept";
+            return Intent::Screen("cv-accept");
         }
-        return "cv-reject";
+        return Intent::Screen("cv-reject");
     }
 
     const auto& hired = roster->HireOrder();
     for (std::size_t i = 0; i < hired.size(); ++i) {
         const EmployeeController* e = hired[i].get();
         if (!e) continue;
-        // Named only once chosen: the player looks at every bubble each time.
-        auto who = [i](std::string_view button) {
-            return "employee " + std::to_string(i + 1) + " " + std::string(button);
-        };
-        if (reachable(i, "request-accept")) {
-            if (greedy) return who("request-accept");
+        auto who = [i](std::string_view button) { return Intent::Bubble(i, button); };
+        if (reachable(i, kAccept)) {
+            if (greedy) return who(kAccept);
             if (e->NextRequest == EmployeeController::RequestType::Holidays) {
-                return who("request-accept");
+                return who(kAccept);
             }
             // A refusal costs the employee twice the happiness of a lost
             // prompt, often all it has left, so a raise counts as cheap
             // whenever paying it still leaves a day of running costs.
             const bool cheap = static_cast<long long>(money->CurrentMoney()) - e->RequestValue >=
                                office->GetDailyCost();
-            return who(cheap ? "request-accept" : "request-decline");
+            return who(cheap ? kAccept : kDecline);
         }
         if (greedy) continue;
         if (reachable(i, "fire")) return who("fire");

@@ -42,9 +42,36 @@ protected:
     void Update() override;
 
 private:
+    // A press being reacted to: a screen button or a button of one hire's
+    // bubble, named by the directory's own names (which live for the run),
+    // or, for the random player, any name. Deciding allocates nothing.
+    struct Intent {
+        static constexpr std::size_t kNoHire = static_cast<std::size_t>(-1);
+        std::string_view screen;
+        std::size_t hire = kNoHire;
+        std::string_view button;
+        std::string named;
+        [[nodiscard]] static Intent Screen(std::string_view name) {
+            Intent i;
+            i.screen = name;
+            return i;
+        }
+        [[nodiscard]] static Intent Bubble(std::size_t hire, std::string_view button) {
+            Intent i;
+            i.hire = hire;
+            i.button = button;
+            return i;
+        }
+        [[nodiscard]] bool empty() const {
+            return screen.empty() && hire == kNoHire && named.empty();
+        }
+        [[nodiscard]] std::string name() const;
+    };
+
     // What this policy would press now, or empty.
-    [[nodiscard]] std::string choose();
-    [[nodiscard]] std::string chooseInGame(bool greedy);
+    [[nodiscard]] Intent choose();
+    [[nodiscard]] Intent chooseInGame(bool greedy);
+    [[nodiscard]] engine::Button* find(const Intent& intent) const;
     [[nodiscard]] bool reachable(std::string_view name) const;
     [[nodiscard]] bool reachable(std::size_t hire, std::string_view button) const;
     [[nodiscard]] bool pressable(const engine::Button* button) const;
@@ -57,7 +84,7 @@ private:
     int seenLoads_ = -1;
     int gamesStarted_ = 0;
     double nextThinkAt_ = 0.0;  // game seconds
-    std::string intent_;        // the press being reacted to
+    Intent intent_;             // the press being reacted to
     double pressAt_ = 0.0;
     int presses_ = 0;
     bool finished_ = false;

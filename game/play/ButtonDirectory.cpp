@@ -1,6 +1,8 @@
 #include "game/play/ButtonDirectory.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
@@ -55,6 +57,7 @@ void ButtonDirectory::Refresh(engine::World& world) {
     overlay_ = world.FindObjectOfType<AdvertOverlay>(true);
     pause_ = world.FindObjectOfType<PauseMenu>(true);
     sound_ = world.FindObjectOfType<SoundSettings>(true);
+    bubbles_.clear();
 }
 
 template <class Visit>
@@ -125,8 +128,19 @@ engine::Button* ButtonDirectory::FindEmployee(std::size_t hire, std::string_view
     EmployeeManager* roster = hud_ ? GameMetaManager::Employee() : nullptr;
     if (!roster || hire >= roster->HireOrder().size()) return nullptr;
     const EmployeeController* e = roster->HireOrder()[hire].get();
-    const EmployeeUIController* bubble = e ? e->EmployeeUIController() : nullptr;
-    return bubble ? employeeButton(*bubble, button) : nullptr;
+    EmployeeUIController* bubble = e ? e->EmployeeUIController() : nullptr;
+    if (!bubble) return nullptr;
+    const auto named = std::find(std::begin(kBubbleButtons), std::end(kBubbleButtons), button);
+    if (named == std::end(kBubbleButtons)) return nullptr;
+    if (hire >= bubbles_.size()) bubbles_.resize(hire + 1);
+    BubbleButtons& kept = bubbles_[hire];
+    if (kept.bubble.get() != bubble) {
+        kept.bubble = bubble;
+        for (std::size_t i = 0; i < kept.buttons.size(); ++i) {
+            kept.buttons[i] = employeeButton(*bubble, kBubbleButtons[i]);
+        }
+    }
+    return kept.buttons[static_cast<std::size_t>(named - std::begin(kBubbleButtons))].get();
 }
 
 engine::Button* ButtonDirectory::Find(std::string_view name) const {

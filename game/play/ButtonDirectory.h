@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@ class World;
 namespace game {
 
 class AdvertOverlay;
+class EmployeeUIController;
 class GameUIController;
 class MainMenuUIController;
 class PauseMenu;
@@ -58,6 +60,13 @@ private:
     engine::Ref<AdvertOverlay> overlay_;
     engine::Ref<PauseMenu> pause_;
     engine::Ref<SoundSettings> sound_;
+    // Each hire's bubble buttons, found once: players ask for them many
+    // times a second. By hire index; kept while that bubble lives.
+    struct BubbleButtons {
+        engine::Ref<EmployeeUIController> bubble;
+        std::array<engine::Ref<engine::Button>, 4> buttons;  // force-work, fire, accept, decline
+    };
+    mutable std::vector<BubbleButtons> bubbles_;
 };
 
 }  // namespace game

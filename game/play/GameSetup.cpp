@@ -4,6 +4,7 @@
 
 #include "engine/app/Runtime.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/SoundBank.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/UrlOpener.h"
 #include "engine/nav/NavSystem.h"
@@ -36,8 +37,15 @@ GameData LoadGameData(const std::filesystem::path& dataDir) {
 void InstallGame(engine::Runtime& runtime, const GameData& data, GameDevices devices, bool headless,
                  std::function<void()> render) {
     engine::World& world = runtime.world();
-    // Headless, nobody sees the look: the poses and hinges may rest.
-    if (headless) world.SetPresented(false);
+    // Headless, nobody sees the look: the poses and hinges may rest; and
+    // nobody hears the sounds, which are made only if a device reads them.
+    if (headless) {
+        world.SetPresented(false);
+        if (!world.GetService<engine::SoundBank>()) {
+            world.SetService(
+                std::make_unique<engine::SoundBank>(engine::SoundBank::Making::OnFirstRead));
+        }
+    }
     if (!world.GetService<engine::Screen>()) world.SetService(std::make_unique<engine::Screen>());
     engine::AudioDevice& audio = world.SetService<engine::AudioDevice>(std::move(devices.audio));
     world.SetService<engine::UrlOpener>(std::move(devices.urls));

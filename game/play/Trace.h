@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <functional>
 #include <string_view>
 
@@ -25,6 +26,16 @@ public:
     // Writes `{"t":..,"frame":..,"day":..,"event":event, ...fields}`; fields
     // keep the order they were given in. Without a sink it only counts.
     void Record(std::string_view event, const nlohmann::ordered_json& fields = {});
+    // The same, with the fields made by `fields()` only when the line is
+    // written: a run without a trace pays for a record only its count.
+    template <std::invocable Fields>
+    void Record(std::string_view event, Fields&& fields) {
+        if (!sink_) {
+            ++records_;
+            return;
+        }
+        Record(event, static_cast<const nlohmann::ordered_json&>(fields()));
+    }
 
     [[nodiscard]] std::uint64_t recordCount() const { return records_; }
 

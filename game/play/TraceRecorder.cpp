@@ -44,14 +44,14 @@ void TraceRecorder::Awake() {
     loseHandler_ = GameMetaManager::OnLoseGame.Add(*this, [this] {
         lostThisDay_ = true;
         ++losses_;
-        trace_->Record("lose", {{"days", currentDay()}});
+        trace_->Record("lose", [&] { return ordered_json{{"days", currentDay()}}; });
     });
     if (auto* ads = dynamic_cast<engine::LocalAdService*>(world().GetService<engine::AdClient>())) {
         ads->OnActivity().Add(*this, [this](engine::LocalAdService::Activity a) { onAdvert(a); });
     }
     if (auto* store = world().GetService<engine::KeyValueStore>()) {
         store->OnValueSet.Add(*this, [this](std::string_view key, int value) {
-            trace_->Record("store", {{"key", key}, {"value", value}});
+            trace_->Record("store", [&] { return ordered_json{{"key", key}, {"value", value}}; });
         });
     }
 }
@@ -61,12 +61,12 @@ void TraceRecorder::OnDestroy() {
 }
 
 void TraceRecorder::RecordPress(std::string_view button) {
-    trace_->Record("press", {{"button", button}});
+    trace_->Record("press", [&] { return ordered_json{{"button", button}}; });
     if (pressListener_) pressListener_(button);
 }
 
 void TraceRecorder::RecordSound(std::string_view name) {
-    trace_->Record("sound", {{"name", name}});
+    trace_->Record("sound", [&] { return ordered_json{{"name", name}}; });
 }
 
 void TraceRecorder::Update() {
@@ -75,9 +75,12 @@ void TraceRecorder::Update() {
         // Runs after the new scene's first-frame steps, so the coordinator has
         // wired its settlement and the day_end handler below comes after it.
         seenLoads_ = w.scenes().loadCount();
-        trace_->Record("scene", {{"index", w.scenes().activeSceneIndex()}});
+        trace_->Record("scene", [&] {
+            return ordered_json{{"index", w.scenes().activeSceneIndex()}};
+        });
         game_.Reset();
         seen_.clear();
+        watching_.clear();
         if (GameMetaManager* g = w.FindObjectOfType<GameMetaManager>()) {
             ++gamesStarted_;
             attachToGame(*g);
@@ -87,7 +90,9 @@ void TraceRecorder::Update() {
     if (const auto* urls =
             dynamic_cast<const engine::RecordingUrlOpener*>(w.GetService<engine::UrlOpener>())) {
         for (; seenUrls_ < urls->opened().size(); ++seenUrls_) {
-            trace_->Record("open_url", {{"url", urls->opened()[seenUrls_]}});
+            trace_->Record("open_url", [&] {
+                return ordered_json{{"url", urls->opened()[seenUrls_]}};
+            });
         }
     }
 }
@@ -99,20 +104,23 @@ void TraceRecorder::attachToGame(GameMetaManager& g) {
     }
     if (CVManager* cvs = GameMetaManager::CVs()) {
         cvs->OnCVAnswered.Add(*this, [this](bool accepted) {
-            trace_->Record("cv_answer", {{"accepted", accepted}});
+            trace_->Record("cv_answer", [&] { return ordered_json{{"accepted", accepted}}; });
         });
         cvs->OnNewCVGenerated.Add(*this, [this, cvs] {
             if (const EmployeeCV* cv = cvs->PendingCV()) {
-                trace_->Record("cv", {{"name", cv->Name()},
-                                      {"happiness", cv->Happiness()},
-                                      {"cost", cv->MoneyCost()}});
+                trace_->Record("cv", [&] {
+                    return ordered_json{{"name", cv->Name()},
+                                        {"happiness", cv->Happiness()},
+                                        {"cost", cv->MoneyCost()}};
+                });
             }
         });
     }
     if (OfficeManager* office = GameMetaManager::Office()) {
         office->OnExpansion.Add(*this, [this, office] {
-            trace_->Record("expansion",
-                           {{"size", office->CurrentSize()}, {"price", expansionPrice_}});
+            trace_->Record("expansion", [&] {
+                return ordered_json{{"size", office->CurrentSize()}, {"price", expansionPrice_}};
+            });
         });
     }
     if (EmployeeManager* roster = GameMetaManager::Employee()) {
@@ -129,8 +137,10 @@ void TraceRecorder::attachToGame(GameMetaManager& g) {
                 }
             }
             const int number = roster->HireNumber(e);
-            trace_->Record("hire",
-                           {{"employee", number}, {"desk", deskIndex}, {"cost", lastHireCost_}});
+            trace_->Record("hire", [&] {
+                return ordered_json{
+                    {"employee", number}, {"desk", deskIndex}, {"cost", lastHireCost_}};
+            });
             watchEmployee(*hired.back(), number);
         });
     }
@@ -140,14 +150,18 @@ void TraceRecorder::attachToGame(GameMetaManager& g) {
 }
 
 void TraceRecorder::watchEmployee(EmployeeController& e, int number) {
+    for (std::size_t i = seen_.size(); i < static_cast<std::size_t>(number); ++i) {
+        watching_.push_back(i);
+    }
     seen_.resize(std::max<std::size_t>(seen_.size(), static_cast<std::size_t>(number)));
     engine::Ref<EmployeeController> ref(e);
     e.OnHolidayTaked.Add(*this, [this, number, ref](bool leaving) {
         if (leaving) {
-            trace_->Record("holiday",
-                           {{"employee", number}, {"days", ref ? ref->RequestValue : 0}});
+            trace_->Record("holiday", [&] {
+                return ordered_json{{"employee", number}, {"days", ref ? ref->RequestValue : 0}};
+            });
         } else {
-            trace_->Record("holiday_end", {{"employee", number}});
+            trace_->Record("holiday_end", [&] { return ordered_json{{"employee", number}}; });
         }
     });
     if (EmployeeUIController* bubble = e.EmployeeUIController()) {
@@ -155,15 +169,17 @@ void TraceRecorder::watchEmployee(EmployeeController& e, int number) {
         // carries the answer's effect.
         bubble->OnRequestAnswered.Add(*this, [this, number, ref](bool accepted) {
             const EmployeeStateController* mood = ref ? ref->EmployeeStateController() : nullptr;
-            trace_->Record("request_answer", {{"employee", number},
-                                              {"accepted", accepted},
-                                              {"happiness", mood ? mood->Happiness() : 0.0f}});
+            trace_->Record("request_answer", [&] {
+                return ordered_json{{"employee", number},
+                                    {"accepted", accepted},
+                                    {"happiness", mood ? mood->Happiness() : 0.0f}};
+            });
         });
         bubble->OnFired.Add(*this, [this, number] {
-            trace_->Record("fired", {{"employee", number}});
+            trace_->Record("fired", [&] { return ordered_json{{"employee", number}}; });
         });
         bubble->OnForceWork.Add(*this, [this, number] {
-            trace_->Record("force_work", {{"employee", number}});
+            trace_->Record("force_work", [&] { return ordered_json{{"employee", number}}; });
         });
     }
 }
@@ -172,43 +188,62 @@ void TraceRecorder::pollEmployees() {
     const EmployeeManager* roster = GameMetaManager::Employee();
     if (!roster) return;
     const auto& hired = roster->HireOrder();
-    for (std::size_t i = 0; i < hired.size() && i < seen_.size(); ++i) {
+    // Those removed are reported once and never looked at again: a long game
+    // has hired many more than it still has.
+    std::size_t kept = 0;
+    for (const std::size_t i : watching_) {
+        if (i >= hired.size()) {
+            watching_[kept++] = i;
+            continue;
+        }
         Seen& seen = seen_[i];
         const int number = static_cast<int>(i) + 1;
         const EmployeeController* e = hired[i].get();
         if (!e) {
-            if (!seen.gone) trace_->Record("removed", {{"employee", number}});
+            if (!seen.gone) {
+                trace_->Record("removed", [&] { return ordered_json{{"employee", number}}; });
+            }
             seen.gone = true;
             continue;
         }
+        watching_[kept++] = i;
         const EmployeeStateController* mood = e->EmployeeStateController();
         const State* state = mood ? mood->currentState() : nullptr;
-        const std::string& name = state ? state->name() : seen.state;
-        if (name != seen.state) {
-            trace_->Record("state", {{"employee", number},
-                                     {"from", seen.state},
-                                     {"to", name},
-                                     {"happiness", mood ? mood->Happiness() : 0.0f}});
+        // Names are unique in a graph: the same state is the same name.
+        if (state && state != seen.current && state->name() != seen.state) {
+            const std::string& name = state->name();
+            trace_->Record("state", [&] {
+                return ordered_json{{"employee", number},
+                                    {"from", seen.state},
+                                    {"to", name},
+                                    {"happiness", mood ? mood->Happiness() : 0.0f}};
+            });
             const bool asks = state && std::any_of(state->actions.begin(), state->actions.end(),
                                                    [](const Action* a) {
                                                        return dynamic_cast<const RequestAction*>(a);
                                                    });
             if (asks) {
                 const bool raise = e->NextRequest == EmployeeController::RequestType::PayRaise;
-                trace_->Record("request", {{"employee", number},
-                                           {"kind", raise ? "pay_raise" : "holidays"},
-                                           {"value", e->RequestValue}});
+                trace_->Record("request", [&] {
+                    return ordered_json{{"employee", number},
+                                        {"kind", raise ? "pay_raise" : "holidays"},
+                                        {"value", e->RequestValue}};
+                });
             }
             seen.state = name;
         }
+        if (state) seen.current = state;
         // The roster's rage events name nobody, and the window's comes only
         // with the jump: the employee's own flag says who and which way.
         if (e->releasing() && !seen.raged) {
             seen.raged = true;
-            trace_->Record("rage",
-                           {{"employee", number}, {"path", e->raging() ? "smash" : "window"}});
+            trace_->Record("rage", [&] {
+                return ordered_json{{"employee", number},
+                                    {"path", e->raging() ? "smash" : "window"}};
+            });
         }
     }
+    watching_.resize(kept);
 }
 
 void TraceRecorder::onAdvert(engine::LocalAdService::Activity activity) {
@@ -231,7 +266,7 @@ void TraceRecorder::onAdvert(engine::LocalAdService::Activity activity) {
             action = "closed";
             break;
     }
-    trace_->Record("advert", {{"action", action}});
+    trace_->Record("advert", [&] { return ordered_json{{"action", action}}; });
 }
 
 void TraceRecorder::onMoney(const MoneyChange& c) {
@@ -251,9 +286,10 @@ void TraceRecorder::onMoney(const MoneyChange& c) {
         default:
             break;
     }
-    trace_->Record(
-        "money",
-        {{"delta", c.delta}, {"reason", MoneyReasonName(c.reason)}, {"balance", c.balance}});
+    trace_->Record("money", [&] {
+        return ordered_json{
+            {"delta", c.delta}, {"reason", MoneyReasonName(c.reason)}, {"balance", c.balance}};
+    });
 }
 
 void TraceRecorder::onDayEnd() {
@@ -261,14 +297,16 @@ void TraceRecorder::onDayEnd() {
     const MoneyManager* money = GameMetaManager::Money();
     const OfficeManager* office = GameMetaManager::Office();
     const int after = money ? money->CurrentMoney() : 0;
-    trace_->Record("day_end", {{"money_before", static_cast<long long>(after) - settlementDelta_},
-                               {"money_after", after},
-                               {"negative_days", GameMetaManager::DaysWithNegativeMoney()},
-                               {"size", office ? office->CurrentSize() : 0},
-                               {"expanded", expanded_},
-                               {"price", expanded_ ? expansionPrice_ : 0},
-                               {"daily_cost", dailyCost_},
-                               {"lost", lostThisDay_}});
+    trace_->Record("day_end", [&] {
+        return ordered_json{{"money_before", static_cast<long long>(after) - settlementDelta_},
+                            {"money_after", after},
+                            {"negative_days", GameMetaManager::DaysWithNegativeMoney()},
+                            {"size", office ? office->CurrentSize() : 0},
+                            {"expanded", expanded_},
+                            {"price", expanded_ ? expansionPrice_ : 0},
+                            {"daily_cost", dailyCost_},
+                            {"lost", lostThisDay_}};
+    });
     settlementDelta_ = 0;
     expansionPrice_ = 0;
     dailyCost_ = 0;

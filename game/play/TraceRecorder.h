@@ -17,6 +17,7 @@ namespace game {
 
 class EmployeeController;
 class GameMetaManager;
+class State;
 
 // Writes the trace of a run. It lives for the whole run (it survives scene
 // loads) and, each time a game scene starts, subscribes to that game's
@@ -73,11 +74,14 @@ private:
     int lastHireCost_ = 0;
     // What was last seen of each employee hired in this game, by hire number - 1.
     struct Seen {
+        const State* current = nullptr;
         std::string state;
         bool raged = false;
         bool gone = false;
     };
     std::vector<Seen> seen_;
+    // Indices into seen_ of those not yet reported removed, in hire order.
+    std::vector<std::size_t> watching_;
     engine::HandlerId loseHandler_;
 };
 

@@ -381,24 +381,27 @@ TEST(Hardening, RecordingsAtTheLimitsPlayToTheirEnd) {
 }
 
 // Under `ulimit -v` a game plays in a modest address space (its threads
-// reserve little beyond what they use), and one that truly runs out says so.
+// reserve little beyond what they use), and one that truly runs out says so:
+// the largest office, built at once, needs more than the tight limit.
 TEST(Hardening, AnAddressSpaceLimitIsPlayedWithinOrToldInOneLine) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer reserves terabytes of shadow";
 #endif
     struct Limit {
         long long bytes;
+        int officeSize;  // steps built at the start
         int status;
         std::string mentions;  // the one runner line, or empty for none
     };
     const Limit cases[] = {
-        {150ll << 20, 0, ""},
-        {50ll << 20, 3, "out of memory: the address space is limited to 50 MiB (ulimit -v)"},
+        {150ll << 20, 2, 0, ""},
+        {50ll << 20, 64, 3, "out of memory: the address space is limited to 50 MiB (ulimit -v)"},
     };
     for (const Limit& c : cases) {
         for (const char* seed : {"1", "2", "3"}) {
             SCOPED_TRACE(std::to_string(c.bytes >> 20) + " MiB, seed " + seed);
             PlayDir dir;
+            dir.Set("game_stats.json", {{"OfficeInitialSize", c.officeSize}});
             RunIo io;
             io.limit = std::chrono::seconds(60);
             io.readTrace = false;

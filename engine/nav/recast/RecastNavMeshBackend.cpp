@@ -107,13 +107,21 @@ std::optional<NavPoint> RecastNavMeshBackend::FindNearest(glm::vec3 point,
 }
 
 NavPath RecastNavMeshBackend::FindPath(const NavPoint& start, const NavPoint& end) const {
-    if (!mesh_->isValidPolyRef(start.polyRef) || !mesh_->isValidPolyRef(end.polyRef)) return {};
+    NavPath path;
+    FindPath(start, end, path);
+    return path;
+}
+
+void RecastNavMeshBackend::FindPath(const NavPoint& start, const NavPoint& end,
+                                    NavPath& out) const {
+    out.Clear();
+    if (!mesh_->isValidPolyRef(start.polyRef) || !mesh_->isValidPolyRef(end.polyRef)) return;
 
     int count = 0;
     dtStatus status =
         query_->findPath(start.polyRef, end.polyRef, &start.position.x, &end.position.x,
                          filter_.get(), polys_.data(), &count, static_cast<int>(polys_.size()));
-    if (dtStatusFailed(status) || count <= 0) return {};
+    if (dtStatusFailed(status) || count <= 0) return;
     bool partial = dtStatusDetail(status, DT_PARTIAL_RESULT) ||
                    dtStatusDetail(status, DT_BUFFER_TOO_SMALL) ||
                    polys_[static_cast<size_t>(count - 1)] != end.polyRef;
@@ -122,11 +130,11 @@ NavPath RecastNavMeshBackend::FindPath(const NavPoint& start, const NavPoint& en
     status = query_->findStraightPath(&start.position.x, &end.position.x, polys_.data(), count,
                                       straight_.data(), nullptr, nullptr, &corners,
                                       static_cast<int>(straight_.size() / 3), 0);
-    if (dtStatusFailed(status) || corners <= 0) return {};
+    if (dtStatusFailed(status) || corners <= 0) return;
     partial = partial || dtStatusDetail(status, DT_BUFFER_TOO_SMALL);
 
-    return NavPath::FromCorners(
-        std::span<const float>(straight_.data(), static_cast<size_t>(corners) * 3), partial);
+    out.AssignCorners(std::span<const float>(straight_.data(), static_cast<size_t>(corners) * 3),
+                      partial);
 }
 
 std::optional<NavRaycastHit> RecastNavMeshBackend::Raycast(const NavPoint& start,

@@ -27,6 +27,7 @@ public:
     [[nodiscard]] std::optional<NavPoint> FindNearest(glm::vec3 point,
                                                       glm::vec3 halfExtents) const override;
     [[nodiscard]] NavPath FindPath(const NavPoint& start, const NavPoint& end) const override;
+    void FindPath(const NavPoint& start, const NavPoint& end, NavPath& out) const override;
     [[nodiscard]] std::optional<NavRaycastHit> Raycast(const NavPoint& start,
                                                        glm::vec3 end) const override;
 

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -54,6 +57,48 @@ TEST(AudioClip, RejectsMalformedInputNamingTheClip) {
         }
     }
     EXPECT_THROW(AudioClip::FromInt16("bad", {1, 2, 3}, 44100, 2), std::invalid_argument);
+}
+
+TEST(AudioClip, MadeOnFirstReadKnowsItsLengthAndMakesItsSamplesOnce) {
+    std::atomic<int> made{0};
+    auto clip = AudioClip::OnFirstRead("later", 4000, 8000, 2, [&made] {
+        ++made;
+        return std::vector<float>(8000, 0.25f);
+    });
+    EXPECT_EQ(clip->FrameCount(), 4000u);
+    EXPECT_DOUBLE_EQ(clip->LengthSeconds(), 0.5);
+    EXPECT_FALSE(clip->SamplesMade());
+    EXPECT_EQ(made, 0);
+    // The first reads race: one makes the samples, the others wait for them.
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 4; ++i) {
+        readers.emplace_back([&clip] { EXPECT_FLOAT_EQ(clip->SampleAsFloat(7999), 0.25f); });
+    }
+    for (std::thread& t : readers) t.join();
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(clip->SamplesMade());
+    EXPECT_EQ(clip->FloatSamples().size(), 8000u);
+}
+
+TEST(AudioClip, RecipeOfTheWrongSizeIsRefusedAtTheFirstReadNamingTheClip) {
+    int made = 0;
+    auto clip = AudioClip::OnFirstRead("short_clip", 100, 8000, 1, [&made] {
+        ++made;
+        return std::vector<float>(99, 0.0f);
+    });
+    for (int read = 0; read < 2; ++read) {  // refused each time, never half made
+        try {
+            (void)clip->FloatSamples();
+            ADD_FAILURE() << "a recipe of 99 samples for 100 frames was accepted";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find("short_clip"), std::string::npos);
+        }
+        EXPECT_FALSE(clip->SamplesMade());
+    }
+    EXPECT_EQ(made, 2);
+    EXPECT_THROW(AudioClip::OnFirstRead("none", 0, 8000, 1, [] { return std::vector<float>{}; }),
+                 std::invalid_argument);
+    EXPECT_THROW(AudioClip::OnFirstRead("no_recipe", 10, 8000, 1, {}), std::invalid_argument);
 }
 
 }  // namespace

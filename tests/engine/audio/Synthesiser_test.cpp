@@ -160,10 +160,19 @@ TEST(Synthesiser, PitchMovesTheWayTheSoundTells) {
     }
 }
 
-TEST(Synthesiser, SameBytesEveryTimeAndFromTheBankMadeAhead) {
+TEST(Synthesiser, SameBytesEveryTimeAndFromTheBankMadeAheadOrOnFirstRead) {
     const auto a = Synthesiser::MakeAll();
     SoundBank bank;
-    for (const auto& b : {Synthesiser::MakeAll(), bank.All()}) {
+    // Its lengths are known before anything is made.
+    SoundBank later(SoundBank::Making::OnFirstRead);
+    for (std::size_t i = 0; i < kSoundNameCount; ++i) {
+        const auto& clip = later.All()[i];
+        EXPECT_FALSE(clip->SamplesMade()) << a[i]->Name();
+        EXPECT_EQ(clip->FrameCount(), a[i]->FrameCount()) << a[i]->Name();
+        EXPECT_EQ(Synthesiser::FrameCount(static_cast<SoundName>(i)), a[i]->FrameCount());
+        EXPECT_DOUBLE_EQ(clip->LengthSeconds(), a[i]->LengthSeconds());
+    }
+    for (const auto& b : {Synthesiser::MakeAll(), bank.All(), later.All()}) {
         for (std::size_t i = 0; i < kSoundNameCount; ++i) {
             ASSERT_NE(b[i], nullptr);
             EXPECT_EQ(b[i]->Name(), a[i]->Name());

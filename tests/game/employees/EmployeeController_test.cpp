@@ -148,6 +148,47 @@ TEST(EmployeeControllerTest, WindowJumpChargesOnceAndShowsTheLossInRed) {
     EXPECT_EQ(e->EmployeeStateController()->Happiness(), happiness);
 }
 
+// Smashing costs MoneyLostRage on every money tick, on the timer the earning
+// used: at a quarter-second step the first charge comes once more than a
+// second has gathered since the last earning, then on every 5th frame.
+TEST(EmployeeControllerTest, SmashingCostsItsRateOnTheEarningTimer) {
+    GameFixture game;
+    game.content->tuning.Employee.MoneyLostRage = 7;  // unlike MoneyGenerated's 5
+    EmployeeController* e = game.Hire();
+    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(game.SeatAtDesk(*e));
+    EmployeeStateController& mood = *e->EmployeeStateController();
+    HoldTimers(mood);
+    game.world().clock().SetFixedStep(0.25);
+    int money = game.money().CurrentMoney();
+    ASSERT_TRUE(game.Until([&] { return game.money().CurrentMoney() != money; }, 5.0));
+    game.Frames(3);  // 0.75 s towards the next tick
+
+    mood.UpdateState(game.graph->FindState("Leaving"));
+    engine::Random probe = game.world().random();
+    while (!EmployeeController::SmashesComputer(probe.Value())) {
+        (void)game.world().random().Value();
+        probe = game.world().random();
+    }
+    e->ReleaseEmployee();
+    ASSERT_TRUE(e->raging());
+
+    std::vector<int> chargedFrames;
+    money = game.money().CurrentMoney();
+    for (int frame = 1; frame <= 20; ++frame) {
+        game.Frames();
+        if (game.money().CurrentMoney() == money) continue;
+        EXPECT_EQ(game.money().CurrentMoney() - money, -7) << "frame " << frame;
+        money = game.money().CurrentMoney();
+        chargedFrames.push_back(frame);
+    }
+    EXPECT_EQ(chargedFrames, (std::vector<int>{2, 7, 12, 17}));
+    const EmployeeUIController& bubble = *e->EmployeeUIController();
+    EXPECT_EQ(bubble.moneyBalanceChangeText->text(), "-7 $");
+    EXPECT_EQ(bubble.moneyBalanceChangeText->color(), bubble.redColor);
+    EXPECT_EQ(bubble.activeObject(), bubble.fire.get());
+}
+
 TEST(EmployeeControllerTest, FiringFreesTheDeskAtOnceAndTheEmployeeLeavesByTheDoor) {
     GameFixture game;
     EmployeeController* e = game.Hire();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "GameFixture.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/ParticleSystem.h"
@@ -25,6 +28,32 @@ TEST(MovementTest, IdleDrawAndArrivalTestAtTheirBoundaries) {
                           Case{true, true, 0.0f, false}, Case{false, false, 0.0f, false}}) {
         EXPECT_EQ(NavMeshController::Arrived(c.target, c.pending, c.remaining), c.arrived)
             << c.remaining;
+    }
+}
+
+// On its way an employee turns towards its goal about the vertical axis only
+// (a goal up a step does not tilt it), by frame time x 10 of the turn a frame.
+TEST(MovementTest, TurnsAboutTheVerticalAxisByTenTimesTheFrameTime) {
+    for (float dt : {1.0f / 60.0f, 0.05f, 0.1f, 0.25f}) {
+        SCOPED_TRACE(dt);
+        engine::Runtime runtime(1);
+        engine::World& w = runtime.world();
+        w.clock().SetFixedStep(dt);
+        engine::GameObject& goal = w.CreateGameObject("Goal");
+        goal.transform().SetPosition({3.0f, 2.0f, 3.0f});  // ahead, to the right and above
+        engine::GameObject& walker = w.CreateGameObject("Walker");
+        // No agent: nothing arrives, so only the turning acts.
+        auto& nav = walker.AddComponent<NavMeshController>();
+        runtime.RunFrame();
+        nav.NavigateTo(&goal.transform(), 1.0f, {});
+        runtime.RunFrame();
+
+        // Turning about one axis, the spherical step is that share of the angle.
+        const glm::quat got = walker.transform().rotation();
+        const float yaw = glm::degrees(2.0f * std::atan2(got.y, got.w));
+        EXPECT_NEAR(yaw, 45.0f * std::min(1.0f, dt * 10.0f), 0.01f);
+        EXPECT_NEAR(got.x, 0.0f, 1e-6f);
+        EXPECT_NEAR(got.z, 0.0f, 1e-6f);
     }
 }
 

@@ -8,9 +8,11 @@
 #include "game/employees/Decision.h"
 #include "game/employees/EmployeeController.h"
 #include "game/employees/EmployeeStateController.h"
+#include "game/employees/LeaveDecision.h"
 #include "game/employees/ProcrastinateDecision.h"
 #include "game/employees/RequestDecision.h"
 #include "game/employees/StateGraph.h"
+#include "game/employees/WorkAgainDecision.h"
 
 namespace game {
 namespace {
@@ -172,6 +174,47 @@ TEST_F(StateMachineTest, ProcrastinationRollIsStrictlyBelowHappiness) {
     mood->SetLastActionTime(100.0f);
     mood->UpdateState(*controller);
     EXPECT_EQ(mood->currentState(), a);
+}
+
+// The two decisions that end a prompt. Once it is dealt with (ForceWork) or
+// has run out (the request time reached), each evaluation charges the
+// refusal, then they split on what is left: work again above 0, leave at or
+// below it.
+TEST_F(StateMachineTest, PromptDecisionsChargeTheRefusalThenSplitOnHappiness) {
+    const Decision* workAgain = graph->AddDecision(std::make_unique<WorkAgainDecision>());
+    const Decision* leave = graph->AddDecision(std::make_unique<LeaveDecision>());
+    Spawn();
+    struct Case {
+        const char* name;
+        bool forced;
+        float clock;  // LastActionTime; the request time is 5 s
+        float happiness;
+        float after;  // happiness after one evaluation
+        bool worksAgain;
+        bool leaves;
+    };
+    for (const Case& c : {
+             Case{"still waiting", false, 4.9f, 0.9f, 0.9f, false, false},
+             Case{"forced back", true, 0.0f, 0.9f, 0.5f, true, false},
+             Case{"run out on the dot", false, 5.0f, 0.9f, 0.5f, true, false},
+             Case{"run out with little left", false, 6.0f, 0.3f, -0.1f, false, true},
+             Case{"forced with nothing left after", true, 0.0f, 0.4f, 0.0f, false, true},
+             Case{"forced while below zero", true, 0.0f, -0.5f, -0.9f, false, true},
+         }) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [decision, expected] :
+             {std::pair{workAgain, c.worksAgain}, std::pair{leave, c.leaves}}) {
+            mood->SetForceWork(c.forced);
+            mood->SetLastActionTime(c.clock);
+            mood->SetNextRequestTime(5.0f);
+            mood->SetHappiness(c.happiness);
+            EXPECT_EQ(decision->Decide(*controller), expected);
+            EXPECT_NEAR(mood->Happiness(), c.after, 1e-6f);
+            // A charged refusal leaves the prompt dealt with until a switch.
+            EXPECT_EQ(mood->ForceWork(), c.after != c.happiness || c.forced);
+            EXPECT_EQ(mood->currentState(), start) << "a decision never switches by itself";
+        }
+    }
 }
 
 }  // namespace

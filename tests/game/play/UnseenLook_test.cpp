@@ -1,5 +1,6 @@
 // Headless runs skip the work that only shapes the look (poses, hinges,
-// moving bubbles nobody can tap clear of the others).
+// moving bubbles nobody can tap clear of the others) and the sounds' samples,
+// which their device never reads.
 // Whether that work runs must change nothing a player or a tool can tell
 // from the run: the trace and the summary stay byte for byte the same.
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include "engine/app/Runtime.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/RecordingUrlOpener.h"
@@ -33,6 +35,8 @@ struct Played {
     bool posed = false;                 // some limb of some employee was turned
     bool swung = false;                 // some door or window turned on its hinge
     std::uint64_t popupPlacements = 0;  // popups-only bubbles moved clear
+    int sources = 0;                    // audio sources with a clip
+    bool synthesised = false;           // some clip's samples were made
     int losses = 0;
 };
 
@@ -89,6 +93,11 @@ Played Play(game::AutoPlayer::Policy policy, std::uint64_t seed, double seconds,
                 if (hinge->angle() != 0.0f) out.swung = true;
             }
         }
+        for (const engine::AudioSource* source : world.FindObjectsOfType<engine::AudioSource>()) {
+            if (!source->clip()) continue;
+            ++out.sources;
+            out.synthesised = out.synthesised || source->clip()->SamplesMade();
+        }
         out.summary = game::MakeRunSummary(world, recorder).dump();
         out.losses = recorder.losses();
     }
@@ -118,6 +127,10 @@ TEST_P(UnseenLookTest, TraceAndSummaryAreTheSameBytesWithOrWithoutTheLook) {
     EXPECT_FALSE(unseen.swung);
     EXPECT_GT(seen.popupPlacements, 0u);
     EXPECT_LT(unseen.popupPlacements, seen.popupPlacements / 2);
+    // Sounds were played, to a device that plays nothing: none was made.
+    EXPECT_NE(seen.trace.find(R"("event":"sound")"), std::string::npos);
+    EXPECT_GE(unseen.sources, 17);
+    EXPECT_FALSE(seen.synthesised || unseen.synthesised);
     ASSERT_GT(seen.trace.size(), 1000u);
     EXPECT_TRUE(seen.trace == unseen.trace) << "the trace changed with the look";
     EXPECT_EQ(seen.summary, unseen.summary);
