@@ -178,6 +178,10 @@ int RunHeadless(const Options& o) {
         world.clock().SetTickBase(SeededTickBase(seed));
     }
 
+    // A replay plays the game the window set up; otherwise only a player
+    // asked to reads the hints.
+    data.firstGameHints = replay ? replay->Option(kHintsOption) == "on" : o.hints;
+
     game::GameDevices devices;
     auto traced =
         std::make_unique<game::TracedAudioDevice>(std::make_unique<engine::NullAudioDevice>());

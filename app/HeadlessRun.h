@@ -9,6 +9,10 @@
 // runs.
 inline constexpr int kExitOutputLost = 3;
 
+// The recording's option that says whether the window showed the first
+// game's hints ("on" or "off").
+inline constexpr const char* kHintsOption = "hints";
+
 // Call first thing in main: when the process was started with stdout closed,
 // fills the slot with /dev/null (so that no file opened later becomes stdout)
 // and remembers it.

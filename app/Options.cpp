@@ -102,6 +102,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
                    "\"at 12.5 press cv-accept\" (not with --autoplay)")
         ->option_text("FILE")
         ->check(CLI::ExistingFile);
+    cli.add_flag("--hints", o.hints,
+                 "Show a new player's first-game hints to --autoplay or --script too (a person "
+                 "at the window always gets them); the hold each puts on the game is taken "
+                 "away by pressing \"hint\"");
     cli.add_option("--trace", o.trace, "Write one JSON object a line to FILE for every game event")
         ->option_text("FILE");
     cli.add_option("--data", o.dataDir,
@@ -146,7 +150,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         ->group(headless)
         ->check(CLI::ExistingFile)
         ->excludes(cli.get_option("--seed"), cli.get_option("--dt"), cli.get_option("--autoplay"),
-                   cli.get_option("--script"));
+                   cli.get_option("--script"), cli.get_option("--hints"));
 
     const std::string windowed = "In the window";
     cli.add_option("--screenshot", o.screenshot,
@@ -224,6 +228,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     }
     if (o.reportStartUp && o.headless) {
         std::fprintf(stderr, "deskbound: --report-start-up times the window; drop --headless\n");
+        return 2;
+    }
+    if (o.hints && o.autoplay.empty() && o.script.empty() && o.headless) {
+        // Nobody would take the first hint away, and the game would hold for ever.
+        std::fprintf(stderr, "deskbound: --hints without a window needs --autoplay or --script\n");
         return 2;
     }
     if (!o.replay.empty() && !o.headless) {

@@ -28,6 +28,7 @@ struct Options {
     std::string replay;          // headless: play a recording again
     bool reportStartUp = false;  // windowed: print how long the first frame took to come
     bool verbose = false;        // the log's information lines go to stderr too
+    bool hints = false;          // a script or an automatic player gets the first game's hints
 };
 
 // The millisecond tick count a seeded game's clock starts from: the names

@@ -201,6 +201,9 @@ int RunWeb(const Options& o, bool fixedStep) {
     devices.store = std::make_unique<engine::KeyValueStore>(
         o.storeDir.empty() ? std::filesystem::path(kStoreDir) : std::filesystem::path(o.storeDir),
         *g.files);
+    // A person at the page reads the first game's hints; a player the
+    // address asks for does not.
+    data.firstGameHints = o.autoplay.empty();
     game::InstallGame(*g.runtime, data, std::move(devices), /*headless=*/false);
     // With a fixed step a frame's work is fixed too: new paths arrive after
     // as many frames in every browser, however fast it bakes.

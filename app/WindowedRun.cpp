@@ -135,6 +135,10 @@ int RunWindowed(const Options& o, engine::StartTimes& startTimes) {
         start.tickBase = tickBase;
         start.dataDigest = engine::InputRecording::DigestFolder(files->dataDir);
         start.store = storeLines(*devices.store);
+        // A person at the window reads the first game's hints; a script or
+        // an automatic player only when asked, so their runs stay as they were.
+        data.firstGameHints = (o.autoplay.empty() && o.script.empty()) || o.hints;
+        start.options = {{kHintsOption, data.firstGameHints ? "on" : "off"}};
         game::InstallGame(runtime, data, std::move(devices), /*headless=*/false);
         // Paced by frames rather than time, so when new paths arrive depends on
         // the frames alone and a replay meets them in the same frame.

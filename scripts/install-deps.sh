@@ -10,7 +10,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    libsdl2-dev libsdl2-mixer-dev libepoxy-dev
+    libsdl2-dev libsdl2-mixer-dev libepoxy-dev libx11-dev
     librecast-dev libglm-dev nlohmann-json3-dev libstb-dev libcli11-dev libfmt-dev
     libgl1-mesa-dri fonts-dejavu-core
 )

@@ -271,6 +271,7 @@ std::string InputRecording::Header() const {
     out += fmt::format("seed {}\nticks {}\nmax-step {}\n", seed, tickBase, maxStep);
     if (!dataDigest.empty()) out += fmt::format("data {}\n", dataDigest);
     out += fmt::format("screen {}\n", screenWords(screen));
+    for (const auto& [name, value] : options) out += fmt::format("option {} {}\n", name, value);
     for (const std::string& line : store) out += "store " + line + "\n";
     out += "frames\n";
     return out;
@@ -400,6 +401,13 @@ InputRecording InputRecording::parse(std::string text, const std::string& shownN
                             "pixel ratio (0.25..16) and safe insets (points)");
                     }
                     haveScreen = true;
+                } else if (w.size() == 3 && w[0] == "option") {
+                    if (!IsPlainKey(w[1]) || !IsPlainKey(w[2])) {
+                        fail("an option is \"option NAME VALUE\", in letters, digits and _.-");
+                    }
+                    if (r.options.size() >= kMaxOptions) fail("too many options");
+                    if (!r.Option(w[1]).empty()) fail(fmt::format("option {} twice", w[1]));
+                    r.options.emplace_back(std::string(w[1]), std::string(w[2]));
                 } else if (line.starts_with("store ")) {
                     if (r.store.size() >= kMaxStoreLines) fail("too many stored values");
                     r.store.emplace_back(line.substr(6));
@@ -461,6 +469,13 @@ InputRecording InputRecording::Load(const std::filesystem::path& file) {
                         ec == std::errc::invalid_argument ? "not a regular file" : ec.message()));
     }
     return parse(std::move(text), file.string());
+}
+
+std::string_view InputRecording::Option(std::string_view name) const {
+    for (const auto& [n, value] : options) {
+        if (n == name) return value;
+    }
+    return {};
 }
 
 bool InputRecording::IsPlainKey(std::string_view key) {

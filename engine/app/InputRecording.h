@@ -30,6 +30,7 @@ namespace engine {
 //   screen 1280 720                  pixels; then, unless 1 and none, the
 //                                    pixels per point and the safe insets
 //                                    in points (top right bottom left)
+//   option hints on                  how the front end set the game up (plain words)
 //   store <a line of the store file, as it stands>
 //   frames
 //   16667 d0:640,586 u0:640,586      microseconds, then events: d/m/u<pointer>:<x>,<y>
@@ -49,6 +50,7 @@ public:
     static constexpr std::uint32_t kMaxFrameMicroseconds = 10'000'000;
     static constexpr std::size_t kMaxEventsPerFrame = 4096;
     static constexpr std::size_t kMaxStoreLines = 10'000;
+    static constexpr std::size_t kMaxOptions = 64;
     // Navigation tiles swapped per frame in a recorded game and its replay:
     // paced by frames, not time, so both swap in the same frames. Four keeps a
     // size-64 expansion under a third of a second at 60 frames a second.
@@ -98,6 +100,9 @@ public:
     double maxStep = 0.1;    // seconds, 0.001..1
     std::string dataDigest;  // of the data files played with; may be empty
     ScreenShape screen;
+    // The game's set-up that a replay must share (name, value; both plain
+    // words, see IsPlainKey), in order; a name once.
+    std::vector<std::pair<std::string, std::string>> options;
     std::vector<std::string> store;  // the store file's lines, as the store writes them
     bool complete = false;           // the "end" line was there
 
@@ -135,6 +140,8 @@ public:
     // Keys the platform may store that a recording can carry: letters,
     // digits and "_.-", 1..64 of them.
     [[nodiscard]] static bool IsPlainKey(std::string_view key);
+    // The value of a set-up option, or empty when the recording has none.
+    [[nodiscard]] std::string_view Option(std::string_view name) const;
 
     // A short digest of every *.json file in a folder (names and contents),
     // so a replay can tell it runs on other data than the recording did.

@@ -15,6 +15,7 @@
 #include "game/content/IconAtlas.h"
 #include "game/core/GameMetaManager.h"
 #include "game/office/OfficeManager.h"
+#include "game/ui/FirstGameHints.h"
 #include "game/ui/GameAccount.h"
 #include "game/ui/GameSettings.h"
 #include "game/ui/GameUIController.h"
@@ -53,6 +54,7 @@ constexpr engine::Color kQuiet{0.3f, 0.32f, 0.38f, 1.0f};
 // Canvas units a popup drifts down, away from the bar above it.
 constexpr float kPopupDrift = 40.0f;
 constexpr float kBannerSeconds = 3.5f;
+constexpr engine::Color kHintFrame{1.0f, 0.84f, 0.2f, 1.0f};
 
 // Three 4-pixel squares side by side: red, orange, green, the motivation
 // bar's pictures. Each sprite takes the middle of its square, so filtering
@@ -104,6 +106,40 @@ Utils::UI::Tweener& Drift(engine::GameObject& go, glm::vec2 by, float seconds) {
 void Caption(engine::Text& popup, const char* text, engine::Text::Alignment align) {
     UiFactory::Label(popup.gameObject(), "Caption", {0, 0}, {1, 0}, {0, -36}, {0, 0}, text, 30,
                      align, kCost);
+}
+
+// The first game's hints: over everything, a shade with a hole round what
+// a hint points at, a frame round the hole and the words beside it. A tap
+// anywhere (or Escape) takes a hint away.
+void BuildHints(engine::GameObject& root, GameUIController& hud, PauseMenu& pause) {
+    ModalPanel& modal = ModalPanel::Create(root, "Hint", engine::Color{0, 0, 0, 0});
+    engine::GameObject& go = modal.gameObject();
+    auto& hints = root.AddComponent<FirstGameHints>();
+    hints.panel = &go;
+    auto& tap = go.AddComponent<engine::Button>();
+    hints.dismissButton = &tap;
+    modal.closeButton = &tap;
+    hints.hud = &hud;
+    hints.pauseMenu = &pause;
+    for (std::size_t i = 0; i < hints.shades.size(); ++i) {
+        hints.shades[i] = UiFactory::Panel(go, "Shade", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0},
+                                           ModalPanel::kShade)
+                              .rectTransform();
+    }
+    engine::GameObject& frame =
+        UiFactory::Element(go, "Frame", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    hints.frame = frame.GetComponent<engine::RectTransform>();
+    constexpr float kEdge = 6.0f;
+    UiFactory::Panel(frame, "Top", {0, 1}, {1, 1}, {-kEdge, 0}, {kEdge, kEdge}, kHintFrame);
+    UiFactory::Panel(frame, "Bottom", {0, 0}, {1, 0}, {-kEdge, -kEdge}, {kEdge, 0}, kHintFrame);
+    UiFactory::Panel(frame, "Left", {0, 0}, {0, 1}, {-kEdge, 0}, {0, 0}, kHintFrame);
+    UiFactory::Panel(frame, "Right", {1, 0}, {1, 1}, {0, 0}, {kEdge, 0}, kHintFrame);
+    engine::Image& card =
+        UiFactory::Panel(go, "Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {-380, -150}, {380, 150}, kPaper);
+    UiFactory::Panel(card.gameObject(), "Edge", {0, 1}, {1, 1}, {0, -10}, {0, 0}, kHintFrame);
+    hints.card = card.rectTransform();
+    hints.text = &UiFactory::Label(card.gameObject(), "Text", {0, 0}, {1, 1}, {30, 20}, {-30, -30},
+                                   "", 34, Align::MiddleLeft, kInk);
 }
 
 }  // namespace
@@ -338,6 +374,8 @@ GameUIController& BuildHud(engine::World& world, engine::Camera* camera) {
     hud.gameOverShareText = &UiFactory::Label(cardGo, "ShareOutcome", {0, 0}, {1, 0}, {30, 15},
                                               {-30, 60}, "", 28, Align::MiddleCenter, kQuiet);
     hud.account = &root.AddComponent<GameAccount>();
+
+    BuildHints(root, hud, pause);
 
     // Laid out again for every screen it is shown on; the office is framed
     // in what it leaves.

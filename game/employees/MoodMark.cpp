@@ -29,8 +29,12 @@ MoodMark::Mood MoodMark::MoodFor(float happiness, float refusal) {
     return Mood::Content;
 }
 
+long MoodMark::Points(float happiness) {
+    return std::lround(static_cast<double>(happiness) * 100.0);
+}
+
 std::string MoodMark::ChangeText(float delta) {
-    const long points = std::lround(static_cast<double>(delta) * 100.0);
+    const long points = Points(delta);
     return fmt::format("{0}{1} mood", points > 0 ? "+" : "", points);
 }
 
@@ -86,7 +90,7 @@ void MoodMark::showChange(float delta) {
     shown_ = merge ? shown_ + delta : delta;
     if (!merge) shownAt_ = now;
     // Rounded to nothing (a clamp at 1 that moved a hair): nothing to say.
-    if (std::lround(static_cast<double>(shown_) * 100.0) == 0) return;
+    if (Points(shown_) == 0) return;
     label->SetText(ChangeText(shown_));
     label->SetColor(shown_ > 0.0f ? kGain : kLoss);
     // Shown again from the start of its pass.

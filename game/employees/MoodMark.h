@@ -43,6 +43,11 @@ public:
     [[nodiscard]] static Mood MoodFor(float happiness, float refusal);
     // A change of happiness as the player reads it: "+30 mood", "-80 mood".
     [[nodiscard]] static std::string ChangeText(float delta);
+    // Happiness as the player reads it, mood points (1 is 100).
+    [[nodiscard]] static long Points(float happiness);
+    // What a No takes, from the refusal's cost: refused at the tap and once
+    // more when the request's state next looks.
+    [[nodiscard]] static float NoCost(float refusal) { return 2.0f * refusal; }
 
 protected:
     void Update() override;

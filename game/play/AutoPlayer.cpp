@@ -14,6 +14,7 @@
 #include "game/hiring/EmployeeManager.h"
 #include "game/office/OfficeManager.h"
 #include "game/play/TraceRecorder.h"
+#include "game/ui/FirstGameHints.h"
 
 namespace game {
 namespace {
@@ -73,6 +74,21 @@ void AutoPlayer::Update() {
         if (w.scenes().activeSceneIndex() == 1) ++gamesStarted_;
     }
     if (finished_) return;
+    // A first game's hint holds the clock: read, it is tapped away at once
+    // (the reaction delay would never end on a held clock). Only looked for
+    // where the run shows hints: a frame of a headless game is short.
+    if (!hintsKnown_) {
+        const auto* setting = w.GetService<FirstGameHints::Setting>();
+        hints_ = setting && setting->on;
+        hintsKnown_ = true;
+    }
+    if (engine::Button* hint = hints_ ? buttons_.Find("hint") : nullptr; pressable(hint)) {
+        if (w.GetService<engine::PointerRouter>()->Press(*hint)) {
+            ++presses_;
+            if (trace_) trace_->RecordPress("hint");
+        }
+        return;
+    }
     const double now = w.clock().time();
 
     if (!intent_.empty()) {

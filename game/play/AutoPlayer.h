@@ -88,6 +88,8 @@ private:
     double pressAt_ = 0.0;
     int presses_ = 0;
     bool finished_ = false;
+    bool hintsKnown_ = false;  // whether the run shows the first game's hints is read once
+    bool hints_ = false;
 };
 
 }  // namespace game

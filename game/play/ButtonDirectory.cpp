@@ -11,6 +11,7 @@
 #include "game/employees/EmployeeUIController.h"
 #include "game/hiring/EmployeeManager.h"
 #include "game/ui/AdvertOverlay.h"
+#include "game/ui/FirstGameHints.h"
 #include "game/ui/GameUIController.h"
 #include "game/ui/MainMenuUIController.h"
 #include "game/ui/PauseMenu.h"
@@ -57,6 +58,7 @@ void ButtonDirectory::Refresh(engine::World& world) {
     overlay_ = world.FindObjectOfType<AdvertOverlay>(true);
     pause_ = world.FindObjectOfType<PauseMenu>(true);
     sound_ = world.FindObjectOfType<SoundSettings>(true);
+    hints_ = world.FindObjectOfType<FirstGameHints>(true);
     bubbles_.clear();
 }
 
@@ -90,6 +92,7 @@ engine::Button* ButtonDirectory::forEachScreenButton(Visit visit) const {
         add("pause-leave", pause->leaveButton.get());
         add("pause-stay", pause->stayButton.get());
     }
+    if (const FirstGameHints* hints = hints_.get()) add("hint", hints->dismissButton.get());
     if (const SoundSettings* sound = sound_.get()) {
         add("sound", sound->openButton.get());
         add("sound-done", sound->closeButton.get());

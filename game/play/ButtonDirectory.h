@@ -15,6 +15,7 @@ class World;
 namespace game {
 
 class AdvertOverlay;
+class FirstGameHints;
 class EmployeeUIController;
 class GameUIController;
 class MainMenuUIController;
@@ -26,7 +27,7 @@ class SoundSettings;
 // "cv-reject", "gameover-play-again", "gameover-menu", "gameover-share",
 // "advert-close", "pause", "pause-resume", "pause-sound", "pause-menu",
 // "pause-leave", "pause-stay", "sound", "sound-done", "sound-credits",
-// "credits-close", and "employee N
+// "credits-close", "hint" (takes a first game's hint away), and "employee N
 // force-work|fire|request-accept|request-decline" where N counts hires in the current game from 1.
 class ButtonDirectory {
 public:
@@ -60,6 +61,7 @@ private:
     engine::Ref<AdvertOverlay> overlay_;
     engine::Ref<PauseMenu> pause_;
     engine::Ref<SoundSettings> sound_;
+    engine::Ref<FirstGameHints> hints_;
     // Each hire's bubble buttons, found once: players ask for them many
     // times a second. By hire index; kept while that bubble lives.
     struct BubbleButtons {

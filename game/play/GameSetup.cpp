@@ -17,6 +17,7 @@
 #include "game/content/MenuScene.h"
 #include "game/core/TuningError.h"
 #include "game/employees/StateGraph.h"
+#include "game/ui/FirstGameHints.h"
 
 namespace game {
 
@@ -68,6 +69,8 @@ void InstallGame(engine::Runtime& runtime, const GameData& data, GameDevices dev
         audio.Update(world.clock().unscaledDeltaTime());
     });
 
+    world.SetService(
+        std::make_unique<FirstGameHints::Setting>(FirstGameHints::Setting{data.firstGameHints}));
     InstallMenuScene(world, data.content, data.settings);
     RegisterGameScene(world, data.content);
     world.scenes().LoadScene(kMenuSceneIndex);

@@ -20,6 +20,9 @@ namespace game {
 struct GameData {
     std::shared_ptr<GameContent> content;
     GameSettings settings;
+    // Whether a new player's first game shows its hints: the front end's
+    // choice (a person at the screen, not an automatic player or a script).
+    bool firstGameHints = false;
 };
 
 // Reads the tuning records, the employee state graph and the settings from

@@ -13,12 +13,28 @@
 namespace game {
 namespace {
 
-constexpr std::array<std::string_view, 19> kScreenButtons = {
-    "play",           "credits",      "how-to-play",         "how-to-play-close",
-    "cv-accept",      "cv-reject",    "gameover-play-again", "gameover-menu",
-    "gameover-share", "advert-close", "sound-toggle",        "music-toggle",
-    "pause",          "pause-resume", "pause-sound",         "pause-menu",
-    "sound",          "sound-done",   "sound-credits"};
+constexpr std::array<std::string_view, 22> kScreenButtons = {"play",
+                                                             "credits",
+                                                             "how-to-play",
+                                                             "how-to-play-close",
+                                                             "cv-accept",
+                                                             "cv-reject",
+                                                             "gameover-play-again",
+                                                             "gameover-menu",
+                                                             "gameover-share",
+                                                             "advert-close",
+                                                             "sound-toggle",
+                                                             "music-toggle",
+                                                             "pause",
+                                                             "pause-resume",
+                                                             "pause-sound",
+                                                             "pause-menu",
+                                                             "pause-leave",
+                                                             "pause-stay",
+                                                             "sound",
+                                                             "sound-done",
+                                                             "sound-credits",
+                                                             "hint"};
 constexpr std::array<std::string_view, 6> kEmployeeButtons = {"force-work",      "fire",
                                                               "request-accept",  "request-decline",
                                                               "payraise-accept", "holidays-accept"};

@@ -100,17 +100,7 @@ std::string GameAccount::Summary(const Figures& f) {
 }
 
 GameAccount::Figures GameAccount::figures() const {
-    Figures f;
-    f.peakMoney = peak_;
-    f.smashers = smashers_;
-    f.smashed = smashed_;
-    f.jumps = jumps_;
-    f.jumpCost = jumpCost_;
-    f.raises = raises_;
-    f.raiseCost = raiseCost_;
-    f.hireCost = hireCost_;
-    f.growthCost = growthCost_;
-    f.earnings = earnings_;
+    Figures f = tally_;
     if (!coordinator_) return f;
     if (const TimeManager* time = GameMetaManager::Time()) {
         f.days = time->DaysPassed();
@@ -134,30 +124,31 @@ void GameAccount::Start() {
     coordinator_ = GameMetaManager::Instance();
     if (!coordinator_) return;
     if (MoneyManager* money = GameMetaManager::Money()) {
-        peak_ = money->CurrentMoney();
+        tally_.peakMoney = money->CurrentMoney();
         money->OnMoneyChangeRecorded.Add(*this, [this](const MoneyChange& c) {
-            peak_ = std::max(peak_, static_cast<long long>(c.balance));
+            Figures& t = tally_;
+            t.peakMoney = std::max(t.peakMoney, static_cast<long long>(c.balance));
             const long long lost = -c.delta;
             switch (c.reason) {
                 case MoneyReason::Earning:
                     today_ += c.delta;
                     break;
                 case MoneyReason::Rage:
-                    smashed_ += lost;
+                    t.smashed += lost;
                     break;
                 case MoneyReason::Window:
-                    ++jumps_;
-                    jumpCost_ += lost;
+                    ++t.jumps;
+                    t.jumpCost += lost;
                     break;
                 case MoneyReason::PayRaise:
-                    ++raises_;
-                    raiseCost_ += lost;
+                    ++t.raises;
+                    t.raiseCost += lost;
                     break;
                 case MoneyReason::Hire:
-                    hireCost_ += lost;
+                    t.hireCost += lost;
                     break;
                 case MoneyReason::Expansion:
-                    growthCost_ += lost;
+                    t.growthCost += lost;
                     break;
                 case MoneyReason::DailyCost:
                 case MoneyReason::Other:
@@ -169,13 +160,14 @@ void GameAccount::Start() {
         time->OnDayPassed.Add(*this, [this] { onDayEnd(); });
     }
     if (EmployeeManager* roster = GameMetaManager::Employee()) {
-        roster->OnRageDestroy.Add(*this, [this] { ++smashers_; });
+        roster->OnRageDestroy.Add(*this, [this] { ++tally_.smashers; });
     }
 }
 
 void GameAccount::onDayEnd() {
-    earnings_.push_back(std::exchange(today_, 0));
-    if (earnings_.size() > kDaysKept) earnings_.erase(earnings_.begin());
+    std::vector<long long>& earnings = tally_.earnings;
+    earnings.push_back(std::exchange(today_, 0));
+    if (earnings.size() > kDaysKept) earnings.erase(earnings.begin());
     ++daysCounted_;
 }
 

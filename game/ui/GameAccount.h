@@ -55,18 +55,11 @@ private:
     void onDayEnd();
 
     engine::Ref<GameMetaManager> coordinator_;
-    long long peak_ = 0;
-    int smashers_ = 0;
-    long long smashed_ = 0;
-    int jumps_ = 0;
-    long long jumpCost_ = 0;
-    int raises_ = 0;
-    long long raiseCost_ = 0;
-    long long hireCost_ = 0;
-    long long growthCost_ = 0;
+    // The tallies kept as the game goes (peak, rages, jumps, raises, hires,
+    // growth, past days' earnings); the rest is read at the end.
+    Figures tally_;
     long long today_ = 0;  // earned since the last day end
-    int daysCounted_ = 0;  // day ends folded into earnings_
-    std::vector<long long> earnings_;
+    int daysCounted_ = 0;  // day ends folded into the earnings
 };
 
 }  // namespace game

@@ -283,6 +283,9 @@ void GameUIController::OnNewCVGenerated() {
 
 void GameUIController::OnExpansion() {
     ResetTweener(expandTweener);
+    // A growth while the last one's banner is still up is announced afresh,
+    // for the banner's whole time: its pass starts again.
+    HideTweenerObject(expandTweener);
     if (OfficeManager* office = GameMetaManager::Office()) {
         SetText(expandText, fmt::format("-{0} $", office->PreviousExpandCost()));
         SetText(expandDetailText, GrowthDetail(OfficeGenerator::DesksInStep(office->CurrentSize()),

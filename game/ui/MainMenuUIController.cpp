@@ -1,6 +1,5 @@
 #include "game/ui/MainMenuUIController.h"
 
-#include <cmath>
 #include <string>
 
 #include <fmt/format.h>
@@ -9,6 +8,7 @@
 #include "engine/core/UrlOpener.h"
 #include "engine/scene/World.h"
 #include "game/core/EmployeeAIStats.h"
+#include "game/employees/MoodMark.h"
 #include "game/ui/AudioManager.h"
 #include "game/ui/GameUIController.h"
 
@@ -37,7 +37,7 @@ std::string MainMenuUIController::HowToPlayText(const EmployeeAIStats& ai) {
         "office is; below zero, the days left. Each day ends with the daily cost; reach the "
         "target and the office grows. Stay below zero too many days in a row and the game is "
         "over. Escape or Pause stops the clock.",
-        refusal, points(ai.requestAcceptedHappiness), no);
+        refusal, MoodMark::Points(ai.requestAcceptedHappiness), no);
 }
 
 void MainMenuUIController::Awake() {

@@ -490,5 +490,84 @@ TEST_F(GameOverTest, BestResultIsStoredAndShownByTheMenu) {
     EXPECT_EQ(bestLabel(menu), "Best - 2 days");
 }
 
+// The game-over card as the summary has it: the account of what happened
+// and the run's figures.
+std::pair<std::string, std::string> Account(const RunResult& run) {
+    const json summary = json::parse(run.out, nullptr, /*allow_exceptions=*/false);
+    std::string account, figures;
+    for (const json& label : summary.value("labels", json::array())) {
+        const std::string name = label.value("name", "");
+        if (name == "HUD/GameOver/Card/Account") account = label.value("text", "");
+        if (name == "HUD/GameOver/Card/Figures") figures = label.value("text", "");
+    }
+    return {account, figures};
+}
+
+// A game lost with nobody hired and one lost with staff are told apart, each
+// from its own figures.
+TEST_F(GameOverTest, TheCardTellsAGameWithoutHiresFromOneWithStaff) {
+    const RunResult alone = Play("at 0 press play\n", {"--until-game-over", "--summary"});
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    dir.Set("game_stats.json", {{"InitialMoney", 40}, {"MaxDaysWithNegativeMoney", 1}});
+    dir.Set("employee_stats.json", {{"MoneyGenerated", 1}});
+    const RunResult staffed = Play(kPlayAndHire, {"--until-game-over", "--summary"});
+    ASSERT_EQ(staffed.status, 0) << staffed.err;
+    ASSERT_FALSE(staffed.Events("hire").empty());
+    const auto [aloneAccount, aloneFigures] = Account(alone);
+    const auto [staffedAccount, staffedFigures] = Account(staffed);
+    EXPECT_EQ(aloneAccount,
+              "Nobody was ever hired, so nothing earned the $ 10 a day the office costs.");
+    EXPECT_EQ(aloneFigures.rfind("2 days · 0 hired · peak $ -5 · office level 2, 1 desk", 0), 0u)
+        << aloneFigures;
+    EXPECT_NE(staffedAccount, aloneAccount);
+    EXPECT_NE(staffedAccount.find("The daily cost ($ 10) outgrew the earnings ($ "),
+              std::string::npos)
+        << staffedAccount;
+    EXPECT_NE(staffedFigures.find("1 hired · peak $ 40"), std::string::npos) << staffedFigures;
+}
+
+// The first game's hints hold the game for whoever reads them: a script must
+// take each away ("hint") or it stops, saying why; an automatic player taps
+// them away. Without --hints neither ever meets one.
+TEST_F(ScenarioTest, HintsHoldTheGameUntilPressedAwayAndOnlyWhenAskedFor) {
+    const std::string hireAfterTheHint =
+        "at 0 press play\nat day 1 press hint\nat day 1 press cv-accept\n";
+    const RunResult read = Play(hireAfterTheHint, {"--seconds", "4", "--hints"});
+    ASSERT_EQ(read.status, 0) << read.err;
+    const int hint = read.IndexOf("press", {{"button", "hint"}});
+    ASSERT_GE(hint, 0);
+    EXPECT_LT(hint, read.IndexOf("hire"));
+    // Without a hint to take away, the same script cannot press it.
+    const RunResult plain = Play(hireAfterTheHint, {"--seconds", "4"});
+    EXPECT_EQ(plain.status, 2);
+    EXPECT_NE(plain.err.find("button 'hint' is not visible"), std::string::npos) << plain.err;
+    // A script that never takes the hint away finds what it would press
+    // covered, and says so; it does not wait for ever. (A new player again:
+    // the first run's player has seen the hint.)
+    std::filesystem::remove_all(dir.storeDir());
+    const RunResult stuck =
+        Play("at 0 press play\nat 3.5 press cv-reject\n", {"--seconds", "6", "--hints"});
+    EXPECT_EQ(stuck.status, 2);
+    EXPECT_NE(stuck.err.find(":2: button 'cv-reject' is not visible"), std::string::npos)
+        << stuck.err;
+    // Nor does a day that the hint's hold keeps from coming.
+    std::filesystem::remove_all(dir.storeDir());
+    const RunResult held =
+        Play("at 0 press play\nat day 2 press cv-accept\n", {"--seconds", "9", "--hints"});
+    EXPECT_EQ(held.status, 2);
+    EXPECT_NE(held.err.find(":2: day 2 can never come: the game is paused"), std::string::npos)
+        << held.err;
+
+    const RunResult automatic =
+        dir.Run({"--seed", "3", "--dt", "0.05", "--autoplay", "greedy", "--hints", "--days", "6"});
+    ASSERT_EQ(automatic.status, 0) << automatic.err;
+    EXPECT_GE(automatic.IndexOf("press", {{"button", "hint"}}), 0);
+    EXPECT_EQ(automatic.Events("day_end").size(), 6u);
+    const RunResult nobody = dir.Run({"--seconds", "5", "--hints"});
+    EXPECT_EQ(nobody.status, 2);
+    EXPECT_NE(nobody.err.find("--hints without a window needs --autoplay or --script"),
+              std::string::npos);
+}
+
 }  // namespace
 }  // namespace play_test

@@ -234,10 +234,21 @@ async function checkFingerSize(engine, where) {
   return Object.values(all).filter((b) => b.reachable).length;
 }
 
+// A new player's first game puts up hints that hold it; a person reads one
+// and taps it away. True when there was one.
+async function tapHintAway(engine) {
+  const h = await button(engine, 'hint');
+  if (!h?.reachable) return false;
+  await engine.tap(h.x + h.width / 2, h.y + h.height / 2);
+  return true;
+}
+
 // A finger's tap (a click where the engine has no touch) at the centre of
-// a named button, once every button on screen is checked for size.
+// a named button, once every button on screen is checked for size; a hint
+// in the way is read and tapped away first.
 async function tap(engine, name) {
   const b = await until(`the ${name} button`, async () => {
+    if (name !== 'hint') await tapHintAway(engine);
     const r = await button(engine, name);
     return r && r.reachable ? r : null;
   });
@@ -356,7 +367,17 @@ async function play(engine, server, figures) {
 
   // The office builds and the first CV comes (some game days: software
   // GL on a busy machine may draw few frames); hire it.
-  await until('the first CV', async () => (await button(engine, 'cv-accept'))?.reachable, 4 * STEP_MS);
+  // A new player's first CV comes with its hint, which holds the game and
+  // covers the card until a tap takes it away.
+  await until('the first CV and its hint', async () => (await button(engine, 'hint'))?.reachable,
+      4 * STEP_MS);
+  const held = (await state(engine)).seconds;
+  await new Promise((r) => setTimeout(r, 500));
+  if ((await state(engine)).seconds !== held) fail('game time ran under the first hint');
+  if ((await button(engine, 'cv-accept'))?.reachable) fail('the CV could be pressed through its hint');
+  await tap(engine, 'hint');
+  await until('the CV after the hint', async () => (await button(engine, 'cv-accept'))?.reachable);
+  pass(engine, 'the first CV comes with a hint that holds the game until a tap takes it away');
   await tap(engine, 'cv-accept');
   const hired = await until('the hire', async () => {
     const s = await state(engine);
@@ -371,6 +392,7 @@ async function play(engine, server, figures) {
   let stillSince = Date.now();
   const walkFrom = {at: Date.now(), frames: hired.frames};
   const sat = await until('the employee to walk and sit', async () => {
+    await tapHintAway(engine);
     const s = await state(engine);
     const now = s.employees[0];
     const step = Math.hypot(now[0] - last[0], now[1] - last[1]);

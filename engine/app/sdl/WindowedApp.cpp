@@ -16,6 +16,7 @@
 #include "engine/app/Runtime.h"
 #include "engine/app/WindowFit.h"
 #include "engine/app/sdl/PngWriter.h"
+#include "engine/app/sdl/WindowManagerCheck.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/render/FontAtlas.h"
@@ -176,7 +177,7 @@ bool WindowedApp::init(std::string* whyNot) {
     runtime_->world().clock().SetMaxDelta(options_.maxFrameSeconds);
 
     setIcon();
-    if (options_.fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (options_.fullscreen) setFullscreen(true);
     SDL_ShowWindow(window_);
     lastCounter_ = SDL_GetPerformanceCounter();
     lastInput_ = lastCounter_;
@@ -398,6 +399,35 @@ void WindowedApp::updatePixelSize() {
     }
 }
 
+bool WindowedApp::fullscreen() const {
+    return fullscreenByHand_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                                    SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void WindowedApp::setFullscreen(bool full) {
+    if (full == fullscreen()) return;
+    if (full && !HonoursFullscreen(window_)) {
+        SDL_Rect display{};
+        const int index = SDL_GetWindowDisplayIndex(window_);
+        if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &display) == 0) {
+            SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+            SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+            SDL_SetWindowBordered(window_, SDL_FALSE);
+            SDL_SetWindowPosition(window_, display.x, display.y);
+            SDL_SetWindowSize(window_, display.w, display.h);
+            fullscreenByHand_ = true;
+        }
+    } else if (!full && fullscreenByHand_) {
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+        SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+        fullscreenByHand_ = false;
+    } else {
+        SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
+    updatePixelSize();
+}
+
 PointerRouter& WindowedApp::router() {
     World& world = runtime_->world();
     if (auto* r = world.GetService<PointerRouter>()) return *r;
@@ -500,12 +530,7 @@ void WindowedApp::HandleEvent(const SDL_Event& e) {
             if (auto key = gameKey(e.key.keysym.sym)) {
                 if (auto* keys = runtime_->world().GetService<KeyRouter>()) keys->Press(*key);
             }
-            if (e.key.keysym.sym == SDLK_F11) {
-                const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
-                                  SDL_WINDOW_FULLSCREEN_DESKTOP;
-                SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-                updatePixelSize();
-            }
+            if (e.key.keysym.sym == SDLK_F11) setFullscreen(!fullscreen());
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
@@ -580,8 +605,12 @@ bool WindowedApp::Step() {
     if (wasPaused_) setPaused(false);
     updatePixelSize();
     const std::uint64_t now = SDL_GetPerformanceCounter();
-    const double seconds = static_cast<double>(now - lastCounter_) /
-                           static_cast<double>(SDL_GetPerformanceFrequency());
+    // A capture steps a steady sixtieth of a second a frame however fast the
+    // machine draws, so its picture shows the same moment of the game on
+    // every machine (and its recording says so).
+    const double seconds = captureRun() ? kCaptureStepSeconds
+                                        : static_cast<double>(now - lastCounter_) /
+                                              static_cast<double>(SDL_GetPerformanceFrequency());
     lastCounter_ = now;
     // The clock clamps a stall to the longest frame it allows.
     runtime_->RunFrame(seconds);

@@ -51,6 +51,8 @@ public:
     int Run();
     // The game ran, but what it was asked to write is lost.
     static constexpr int kExitOutputLost = 3;
+    // The game time each frame of a capture (a run for a screenshot) advances.
+    static constexpr double kCaptureStepSeconds = 1.0 / 60.0;
 
     // Puts the window's input and render steps (and its Screen, PointerRouter
     // and TextureLibrary services, where missing) into the runtime; Open does
@@ -100,6 +102,12 @@ private:
     bool init(std::string* whyNot);
     bool createContext(std::string* whyNot);
     void updatePixelSize();
+    // Fullscreen on the window's display, or back to the window it was. With
+    // nothing to carry out the request (no window manager) the window is
+    // made borderless and display-sized by hand, so it really has the size
+    // the game lays out for.
+    void setFullscreen(bool full);
+    [[nodiscard]] bool fullscreen() const;
     void setIcon();
     void renderScene();
     void present();
@@ -143,6 +151,11 @@ private:
     bool wasPaused_ = false;
     bool videoStarted_ = false;
     std::vector<int> pointersDown_;  // pointer ids pressed and not yet released
+    bool fullscreenByHand_ = false;
+    int windowedX_ = 0;  // where and how big the window was before fullscreen by hand
+    int windowedY_ = 0;
+    int windowedWidth_ = 0;
+    int windowedHeight_ = 0;
 };
 
 // Opens the window and plays until it is closed (or, with a screenshot, for

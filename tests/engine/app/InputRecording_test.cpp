@@ -25,6 +25,7 @@ InputRecording Sample() {
     r.dataDigest = "0123456789abcdef";
     r.screen.width = 1280;
     r.screen.height = 720;
+    r.options = {{"hints", "on"}, {"mode", "plain-1.2"}};
     r.store = {"deskbound-store 1", "_best=12", "end"};
     InputRecording::Frame first;
     first.microseconds = 250000;
@@ -61,6 +62,9 @@ TEST(InputRecording, WhatIsWrittenReadsBackExactly) {
     EXPECT_EQ(back.dataDigest, r.dataDigest);
     EXPECT_EQ(back.screen.width, 1280);
     EXPECT_EQ(back.screen.height, 720);
+    EXPECT_EQ(back.options, r.options);
+    EXPECT_EQ(back.Option("hints"), "on");
+    EXPECT_EQ(back.Option("weather"), "");
     EXPECT_EQ(back.store, r.store);
     EXPECT_EQ(back.Frames(), r.Frames());
     EXPECT_EQ(back.frameCount(), 3u);
@@ -93,6 +97,9 @@ TEST(InputRecording, BadFilesAreOneLineNamingTheLine) {
         {"deskbound-replay 1\nmax-step nan\n", "r:2: max-step must be"},
         {"deskbound-replay 1\nseed 1\nticks 2\n", "r:3: the recording stops before its frames"},
         {"deskbound-replay 1\nweather fine\n", "r:2: unknown header line"},
+        {"deskbound-replay 1\noption hints o n\n", "r:2: unknown header line"},
+        {"deskbound-replay 1\noption hi/nts on\n", "r:2: an option is"},
+        {"deskbound-replay 1\noption hints on\noption hints off\n", "r:3: option hints twice"},
         {good + "16667\n10000001\n", "r:7: a frame starts with its time"},
         {good + "16667 x0:1,2\n", "r:6: \"x0:1,2\" is not a pointer event"},
         {good + "16667 kTab\n", "r:6: \"kTab\" is not a key the game answers to"},

@@ -16,6 +16,7 @@
 #include "game/content/ScreenBillboard.h"
 #include "game/employees/BubbleLink.h"
 #include "game/employees/PromptCountdown.h"
+#include "game/ui/GameUIController.h"
 #include "tests/engine/render/FixedGlyphSource.h"
 #include "tests/game/employees/GameFixture.h"
 
@@ -23,6 +24,10 @@ namespace game {
 namespace {
 
 using testing::GameFixture;
+
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+}
 
 // Eight at work; every other one asks for something at once, so panels,
 // money changes and faces are up together, crowded enough to be moved.
@@ -132,6 +137,50 @@ TEST(BubbleLook, EachPanelIsJoinedToItsOwnEmployeesHead) {
         ++joined;
     }
     EXPECT_GE(joined, 1);
+}
+
+// Neighbours earning at once print their money changes side by side, never
+// one over the other, and none over the top bar.
+TEST(BubbleLook, MoneyChangesStackInsteadOfPrintingOverEachOther) {
+    GameFixture game(5);
+    std::vector<EmployeeController*> staff;
+    for (int i = 0; i < 6; ++i) {
+        if (EmployeeController* e = game.Hire(0.9f)) staff.push_back(e);
+    }
+    for (EmployeeController* e : staff) {
+        game.SeatAtDesk(*e);
+        e->EmployeeStateController()->SetNextRequestTime(1.0e9f);
+        e->EmployeeStateController()->SetNextProcrastinationTime(1.0e9f);
+    }
+    const engine::Transform* bar =
+        game.world().FindObjectOfType<GameUIController>()->transform().Find("TopBar");
+    ASSERT_NE(bar, nullptr);
+    const engine::Rect top = bar->gameObject().GetComponent<engine::RectTransform>()->screenRect();
+    int together = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+        game.Frames(1);
+        std::vector<engine::Rect> shown;
+        for (EmployeeController* e : staff) {
+            const engine::Transform* label =
+                e->EmployeeUIController()->transform().Find("Body/Popups/MoneyChange");
+            const engine::Transform* popups = label ? label->parent() : nullptr;
+            if (!label || !label->gameObject().activeInHierarchy() ||
+                popups->localScale().x == 0.0f) {
+                continue;
+            }
+            shown.push_back(
+                label->gameObject().GetComponent<engine::RectTransform>()->screenRect());
+        }
+        together = std::max(together, static_cast<int>(shown.size()));
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_FALSE(Overlap(shown[i], top)) << "frame " << frame;
+            for (std::size_t j = i + 1; j < shown.size(); ++j) {
+                EXPECT_FALSE(Overlap(shown[i], shown[j]))
+                    << "frame " << frame << ": " << i << " over " << j;
+            }
+        }
+    }
+    EXPECT_GE(together, 3);
 }
 
 // Held, a bubble's button lights its employee's ring and its own edges; let

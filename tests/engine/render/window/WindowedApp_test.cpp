@@ -12,6 +12,7 @@
 
 #include "engine/anim/Renderer.h"
 #include "engine/app/Runtime.h"
+#include "engine/app/sdl/WindowManagerCheck.h"
 #include "engine/app/sdl/WindowedApp.h"
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/render/RenderQuality.h"
@@ -344,6 +345,40 @@ TEST_F(WindowedAppTest, KeysAndTheBackgroundReachTheGameInTheInputStep) {
     Push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);
     RunFrames(2);
     EXPECT_EQ(heard.size(), 1u);
+}
+
+// The test display has no window manager, so nothing carries out SDL's own
+// fullscreen: F11 must still give a window of the display's size, and the
+// game must lay out for the size the window really has; F11 again gives the
+// window back as it was.
+TEST_F(WindowedAppTest, F11WithoutAWindowManagerLaysOutForTheRealWindow) {
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(window, nullptr);
+    if (engine::HonoursFullscreen(window)) GTEST_SKIP() << "a window manager runs on this display";
+    SDL_Rect display{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+    auto f11 = [this] {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = SDLK_F11;
+        SDL_PushEvent(&e);
+        RunFrames(3);
+    };
+    auto real = [window] {
+        int w = 0, h = 0;
+        EXPECT_TRUE(engine::DisplayedSize(window, w, h));
+        return std::pair{w, h};
+    };
+    const auto* screen = world().GetService<engine::Screen>();
+    RunFrames(2);
+    const auto before = real();
+    f11();
+    EXPECT_EQ(real(), std::pair(display.w, display.h));
+    EXPECT_EQ(std::pair(screen->width(), screen->height()), real());
+    EXPECT_EQ(std::pair(app_->pixelWidth(), app_->pixelHeight()), real());
+    f11();
+    EXPECT_EQ(real(), before);
+    EXPECT_EQ(std::pair(screen->width(), screen->height()), before);
 }
 
 TEST_F(WindowedAppTest, MouseClicksReachButtonsThroughTheRouting) {
