@@ -154,7 +154,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
 
     const std::string windowed = "In the window";
     cli.add_option("--screenshot", o.screenshot,
-                   "After --frames frames, write a PNG of the last one to FILE and quit")
+                   "After --frames frames, write a PNG of the last one to FILE and quit (the "
+                   "frames are drawn as fast as they go, each 1/60 s of game time)")
         ->option_text("FILE")
         ->group(windowed);
     cli.add_option("--frames", o.frames,

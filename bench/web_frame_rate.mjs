@@ -6,10 +6,11 @@
 //   node bench/web_frame_rate.mjs [PAGE_DIR] [--seconds S] [--levels auto,high,...]
 //
 // Needs the browser test's packages (make test-web installs them). Prints a
-// markdown table: frames a second the page's animation frames came at over
+// markdown section: frames a second the page's animation frames came at over
 // S seconds, after the first frame and a few seconds to settle, and the
 // level drawn at the end. A level the build does not know (an older build)
-// is drawn at its own choice; the table says which level it was.
+// is drawn at its own choice; the table says which level it was. Headless
+// Chromium gives at most 60 a second.
 import {createServer} from 'node:http';
 import {createReadStream, existsSync, statSync} from 'node:fs';
 import {createRequire} from 'node:module';
@@ -81,7 +82,7 @@ async function measure(browser, url, screen, level) {
   }
 }
 
-if (!existsSync(join(pageDir, 'deskbound.wasm'))) {
+if (!existsSync(join(pageDir, 'index.html'))) {
   console.error(`web frame rate: no built page in ${pageDir} (make web)`);
   process.exit(1);
 }
@@ -94,8 +95,16 @@ const browser = await puppeteer.launch({
   protocolTimeout: 120000,
 });
 try {
-  const lines = [`| quality asked | ${screens.map((s) => s.name).join(' | ')} |`,
-                 `|---|${screens.map(() => '---').join('|')}|`];
+  const lines = [
+    '## Browser frame rate', '',
+    `Measured ${new Date().toISOString().slice(0, 19)}Z. \`bench/web_frame_rate.mjs\`: the page ` +
+        `(build/web) in Debian's headless Chromium, software WebGL2 (ANGLE on SwiftShader), a ` +
+        `greedy game (?seed=1&autoplay=greedy) from a fresh profile; animation frames a second ` +
+        `over ${seconds} s, ${SETTLE_MS / 1000} s after the first frame; at most 60 (the ` +
+        `browser's cap). In brackets the level drawn: auto is the page's own choice.`,
+    '',
+    `| quality asked | ${screens.map((s) => s.name).join(' | ')} |`,
+    `|---|${screens.map(() => '---').join('|')}|`];
   for (const level of levels) {
     const cells = [];
     for (const screen of screens) {

@@ -42,6 +42,20 @@ if [[ -x "$deskbound" ]] && command -v Xvfb >/dev/null && command -v glxgears >/
     fi
 fi
 
+# The browser build's frame rate, where it is built and the browser test's
+# packages are there (make test-web).
+if [[ -f "$root/build/web/index.html" && -d "$root/tests/web/node_modules" ]] &&
+    command -v node >/dev/null && [[ -x ${CHROMIUM:-/usr/bin/chromium} ]]; then
+    echo "run-benchmarks: browser frame rate (bench/web_frame_rate.mjs)"
+    if ! node "$root/bench/web_frame_rate.mjs" "$root/build/web" >"$results/web_frame_rate.md" \
+        2>"$results/web_frame_rate.err"; then
+        echo "run-benchmarks: browser frame rate failed:" >&2
+        tail -3 "$results/web_frame_rate.err" >&2
+        rm -f "$results/web_frame_rate.md"
+        failed=1
+    fi
+fi
+
 python3 - "$root/bench/targets.json" "$results" "$out" <<'EOF' || failed=1
 import json, os, sys
 from datetime import date
@@ -246,9 +260,9 @@ if anchors:
               *[f"| {p} | {n} | {t} |" for p, n, t in anchors]]
 if others:
     lines += ["", "## Other figures", "", "| program | benchmark | time | counters |", "|---|---|---|---|", *others]
-software_gl = os.path.join(results_dir, "software_gl.md")
-if os.path.exists(software_gl):
-    lines += ["", open(software_gl).read().rstrip()]
+for section in ("software_gl.md", "web_frame_rate.md"):
+    if os.path.exists(os.path.join(results_dir, section)):
+        lines += ["", open(os.path.join(results_dir, section)).read().rstrip()]
 if failed:
     lines += ["", "Programs that failed to run: " + ", ".join(sorted(failed)) + "."]
 os.makedirs(os.path.dirname(out_path), exist_ok=True)

@@ -65,7 +65,7 @@ bool AutoQuality::OnFrame(double workSeconds, double cpuSeconds) {
         settled_ = true;
         return false;
     }
-    if ((m > budget_ * kStaySlowShare || dear > kStaySlowShare) && level_ > lowest_) {
+    if ((m > budget_ * kStaySlowShare || dear > kStayDearShare) && level_ > lowest_) {
         change(level_ - 1);
         return true;
     }

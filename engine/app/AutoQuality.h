@@ -44,8 +44,10 @@ public:
     static constexpr double kSlowShare = 1.2;
     // Room to spare: the median frame under this share of the budget.
     static constexpr double kFastShare = 0.45;
-    // Afterwards, frames stay slow: the median over the budget by this much.
+    // Afterwards, frames stay slow: the median over the budget by this much;
+    // or dear: the median processor time over its budget by this much.
     static constexpr double kStaySlowShare = 1.5;
+    static constexpr double kStayDearShare = 1.2;
     // Far too slow: two levels down at once.
     static constexpr double kFarTooSlowShare = 2.5;
 

@@ -196,19 +196,21 @@ void FirstGameHints::place() {
         engine::Rect::MinMax({hole.xMax(), hole.yMin()}, {room.xMax(), hole.yMax()}));
     Put(frame.get(), hole);
     // The words above what is pointed at, else beside it on the roomier
-    // side, else below: where they first fit whole, so they leave the
-    // employee under a bubble in sight; always on the screen.
+    // side, else below: where they first fit (slid along the side they
+    // stand on), so they leave the employee under a bubble in sight; always
+    // on the screen.
     if (engine::RectTransform* c = card.get()) {
         const glm::vec2 size = c->sizeDelta();
-        const bool left = hole.xMin() - room.xMin() > room.xMax() - hole.xMax();
-        const float middleY = hole.center().y - size.y * 0.5f;
-        const glm::vec2 tries[] = {
-            {hole.center().x - size.x * 0.5f, hole.yMax() + kCardGap},
-            {left ? hole.xMin() - kCardGap - size.x : hole.xMax() + kCardGap, middleY},
-            {hole.center().x - size.x * 0.5f, hole.yMin() - kCardGap - size.y},
-        };
         const glm::vec2 lo = room.min() + glm::vec2(kScreenMargin);
         const glm::vec2 hi = glm::max(lo, room.max() - size - glm::vec2(kScreenMargin));
+        const bool left = hole.xMin() - room.xMin() > room.xMax() - hole.xMax();
+        const float centredX = std::clamp(hole.center().x - size.x * 0.5f, lo.x, hi.x);
+        const float centredY = std::clamp(hole.center().y - size.y * 0.5f, lo.y, hi.y);
+        const glm::vec2 tries[] = {
+            {centredX, hole.yMax() + kCardGap},
+            {left ? hole.xMin() - kCardGap - size.x : hole.xMax() + kCardGap, centredY},
+            {centredX, hole.yMin() - kCardGap - size.y},
+        };
         glm::vec2 at = glm::clamp(tries[2], lo, hi);
         for (const glm::vec2& t : tries) {
             if (t.x >= lo.x && t.y >= lo.y && t.x <= hi.x && t.y <= hi.y) {

@@ -28,9 +28,10 @@ struct WindowOptions {
     bool vsync = true;
     // Longest frame time a stall may produce, seconds, 0.001..1.
     double maxFrameSeconds = 0.1;
-    // With a path: render `frames` frames (at least 1), write the last one
-    // as a PNG there and return. Without: frames > 0 stops after that many,
-    // 0 runs until the window is closed.
+    // With a path: render `frames` frames (at least 1) as fast as they go,
+    // each moving the game on by 1/60 s, write the last one as a PNG there
+    // and return. Without: frames > 0 stops after that many, 0
+    // runs until the window is closed.
     std::string screenshotPath;
     int frames = 0;  // 0..1000000
     // Ask for GLES 3.0 first, as a phone or a browser would get.

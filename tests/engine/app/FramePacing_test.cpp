@@ -176,6 +176,22 @@ TEST(AutoQualityTest, AfterSettlingOnlyFramesThatStaySlowLowerTheLevel) {
     EXPECT_EQ(q.level(), 2);
 }
 
+// A game dearer than the menu it was chosen in: a level that keeps taking
+// more processor than it may comes down, one a little over stays.
+TEST(AutoQualityTest, AfterSettlingFramesThatStayDearLowerTheLevel) {
+    const double cores = 1.5;
+    AutoQuality q(2, RenderQuality::kLowest, RenderQuality::kHighest, kPeriod, cores);
+    for (int i = 0; i < 200; ++i) q.OnFrame(0.008, 0.02);
+    ASSERT_TRUE(q.settled());
+    ASSERT_EQ(q.level(), 2);
+    for (int i = 0; i < 2000; ++i) q.OnFrame(0.009, cores * kPeriod * 1.1);
+    EXPECT_EQ(q.level(), 2);
+    int frames = 0;
+    while (q.level() == 2 && frames++ < 1000) q.OnFrame(0.009, cores * kPeriod * 1.3);
+    EXPECT_EQ(q.level(), 1);
+    EXPECT_LE(frames, AutoQuality::kWatchFrames + AutoQuality::kWarmupFrames);
+}
+
 TEST(AutoQualityTest, FramesAfterARestartAreWarmUpAndNotJudged) {
     AutoQuality q(3, RenderQuality::kLowest, RenderQuality::kHighest, kPeriod);
     for (int i = 0; i < AutoQuality::kWarmupFrames; ++i) EXPECT_FALSE(q.OnFrame(10.0));

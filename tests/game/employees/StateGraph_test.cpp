@@ -7,6 +7,7 @@
 #include "game/employees/LeaveAction.h"
 #include "game/employees/StateGraph.h"
 #include "game/employees/WorkingAction.h"
+#include "tests/engine/core/TempDir.h"
 
 namespace game {
 namespace {
@@ -22,8 +23,9 @@ TEST(StateGraphTest, TheGamesGraphLoads) {
 }
 
 TEST(StateGraphTest, BadGraphsStopWithOneLineNamingFileFieldAndRule) {
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / "employee_state_graph_test.json";
+    // A directory of its own: the release and sanitizer runs may load graphs at the same moment.
+    const engine::testing_support::TempDir dir;
+    const std::filesystem::path file = dir.path() / "employee_state_graph_test.json";
     const std::string ok = R"("actions": ["WorkingAction"], "transitions": [])";
     struct Case {
         std::string text, expected;
@@ -64,7 +66,6 @@ TEST(StateGraphTest, BadGraphsStopWithOneLineNamingFileFieldAndRule) {
             EXPECT_EQ(what.find('\n'), std::string::npos) << what;
         }
     }
-    std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/Screen.h"
+#include "engine/ui/RectTransform.h"
 #include "game/content/BubbleTemplate.h"
 #include "game/content/EmployeeTemplates.h"
 #include "game/employees/EmployeeController.h"
@@ -97,6 +99,34 @@ TEST_F(Hints, TheFirstCvsHintComesOncePerNewPlayer) {
         // The next CV comes without it.
         Press(Hud().cvRejectButton.get());
         EXPECT_FALSE(UntilCv().has_value());
+    }
+}
+
+// On a desktop and a phone either way up, the hint's words stand beside
+// what it points at, never over it, and whole on the screen.
+TEST_F(Hints, TheWordsLeaveWhatTheyPointAtInSight) {
+    struct Case {
+        int width, height;
+    };
+    for (const Case c : {Case{1280, 720}, Case{780, 1688}, Case{1688, 780}}) {
+        SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
+        for (const char* key : FirstGameHints::kSeenKeys) store->DeleteKey(key);
+        world().SetService(std::make_unique<engine::Screen>(c.width, c.height));
+        world().scenes().LoadScene(kMenuSceneIndex);
+        Frames(2);
+        Start(true);
+        ASSERT_EQ(UntilCv(), Hint::Cv);
+        Frames(1);
+        const engine::Rect words = Hinting().card->screenRect();
+        const engine::Rect target =
+            Hud().cvObject->GetComponent<engine::RectTransform>()->screenRect();
+        const bool overlap = words.x < target.xMax() && target.x < words.xMax() &&
+                             words.y < target.yMax() && target.y < words.yMax();
+        EXPECT_FALSE(overlap);
+        EXPECT_GE(words.x, 0.0f);
+        EXPECT_GE(words.y, 0.0f);
+        EXPECT_LE(words.xMax(), static_cast<float>(c.width));
+        EXPECT_LE(words.yMax(), static_cast<float>(c.height));
     }
 }
 
