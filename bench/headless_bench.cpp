@@ -239,7 +239,8 @@ void PlayWholeRun(benchmark::State& state, WholeRun w) {
     std::uint64_t frames = 0, anchorFrames = 0, records = 0;
     // Allocations in the frames after the first day: the steady ones, in
     // which nothing happened (no record for the trace, no object made or
-    // removed, no walkable mesh built), and the others.
+    // removed in it or the frame before, whose objects start in it, no
+    // routine started or ended, no walkable mesh built), and the others.
     std::uint64_t steadyFrames = 0, steadyAllocations = 0, eventAllocations = 0;
     std::uint64_t allocatingSteadyFrames = 0;
     for (auto _ : state) {
@@ -265,17 +266,23 @@ void PlayWholeRun(benchmark::State& state, WholeRun w) {
             audio.SetListener([&recorder](std::string_view name) { recorder.RecordSound(name); });
 
             int inBlock = 0;
+            bool objectsChanged = false;  // in the frame before
             while (world.clock().time() + 1e-9 < w.seconds) {
                 const std::uint64_t recordsBefore = recorder.trace().recordCount();
                 const std::size_t objectsBefore = world.objectCount();
+                const std::size_t routinesBefore = world.routines().RunningCount();
                 const std::uint64_t tilesBefore = TilesBuilt(world);
                 const std::uint64_t allocationsBefore = CountingAllocator::Count();
                 runtime.RunFrame();
                 ++frames;
                 if (recorder.dayEnds() >= 1) {
                     const std::uint64_t made = CountingAllocator::Count() - allocationsBefore;
-                    if (recorder.trace().recordCount() == recordsBefore &&
-                        world.objectCount() == objectsBefore && TilesBuilt(world) == tilesBefore) {
+                    const bool madeOrRemoved = world.objectCount() != objectsBefore;
+                    const bool steady = !madeOrRemoved && !objectsChanged;
+                    objectsChanged = madeOrRemoved;
+                    if (recorder.trace().recordCount() == recordsBefore && steady &&
+                        world.routines().RunningCount() == routinesBefore &&
+                        TilesBuilt(world) == tilesBefore) {
                         ++steadyFrames;
                         steadyAllocations += made;
                         allocatingSteadyFrames += made > 0;

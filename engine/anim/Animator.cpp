@@ -24,6 +24,9 @@ void Animator::AddState(std::string name, AnimationClip clip) {
         throw std::invalid_argument("Animator '" + this->name() + "': state '" + name +
                                     "' added twice");
     }
+    speedTimesEvents_ = speedTimesEvents_ || (!clip.fixedPace() && !clip.events().empty());
+    // Room for an event's receivers, made with the animator, not at its first event.
+    if (!clip.events().empty()) spareReceivers_.reserve(4);
     states_.push_back(State{std::move(name), std::move(clip)});
     if (current_ < 0) enter(0, 0.0);
 }
@@ -121,6 +124,12 @@ float Animator::transitionWeight() const {
 }
 
 void Animator::Update() {
+    // Unseen, a state without events keeps time for the look alone, which
+    // nobody sees: it waits where it is. Events (and so the rules) keep theirs.
+    if (!world().presented() && previous_ < 0 && current_ >= 0 &&
+        states_[static_cast<std::size_t>(current_)].clip.events().empty()) {
+        return;
+    }
     const bool fixed = current_ >= 0 && states_[current_].clip.fixedPace();
     advance(static_cast<double>(world().clock().deltaTime()) * (fixed ? 1.0 : double{speed_}));
 }

@@ -22,6 +22,10 @@ namespace engine {
 // last pose and fires its events once. Events go to the AnimationEventReceiver
 // components of the same object; if a receiver switches the state, the old
 // state's remaining events of that frame are dropped.
+//
+// In a world nobody sees (World::presented() false), a state with no events
+// holds its time while it plays with no fade under way: only the look reads
+// that time.
 class Animator final : public Component {
 public:
     // Events of at most this many passes fire in one frame; the time of any
@@ -58,6 +62,9 @@ public:
     // 0..100, clamped (NaN keeps the old speed).
     [[nodiscard]] float speed() const { return speed_; }
     void SetSpeed(float speed);
+    // Whether the speed times any event: some state follows it and has
+    // events. Otherwise it shapes only the look.
+    [[nodiscard]] bool speedTimesEvents() const { return speedTimesEvents_; }
 
     // Blending after a cross-fade with a duration: the old state, its pose
     // time, and the weight of the new pose (1 when no blend is running).
@@ -89,6 +96,7 @@ private:
     bool finished_ = false;
     std::uint64_t generation_ = 0;
     float speed_ = 1.0f;
+    bool speedTimesEvents_ = false;
 
     int previous_ = -1;
     double previousTime_ = 0.0;

@@ -58,6 +58,9 @@ NavAgentId NavCrowd::AddAgent(glm::vec3 position, const NavAgentParams& params) 
     agent = Agent{};
     agent.generation = generation;
     agent.alive = true;
+    // Room for the corners of most walks, so that planning one allocates nothing.
+    agent.corners.reserve(kCornersKept);
+    agent.toEnd.reserve(kCornersKept);
     agent.params = Sanitised(params);
     agent.position = position;
     if (const std::optional<NavPoint> on = mesh_.FindNearest(position)) {

@@ -121,6 +121,8 @@ private:
     static void DropPath(Agent& agent);
     static void Advance(Agent& agent, float dt);
 
+    static constexpr std::size_t kCornersKept = 32;
+
     NavMesh& mesh_;
     std::vector<Agent> agents_;
     std::vector<std::uint32_t> free_;

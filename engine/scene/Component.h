@@ -20,8 +20,9 @@ public:
     ~Component() override;
 
     [[nodiscard]] GameObject& gameObject() const { return *gameObject_; }
-    [[nodiscard]] Transform& transform() const;
-    [[nodiscard]] World& world() const;
+    // Asked many times a frame: kept beside the object, not looked up.
+    [[nodiscard]] Transform& transform() const { return *transform_; }
+    [[nodiscard]] World& world() const { return *world_; }
 
     [[nodiscard]] bool enabled() const { return enabled_; }
     // Disabling stops Update and calls OnDisable; routines keep running.
@@ -54,6 +55,8 @@ private:
     friend class GameObject;
 
     GameObject* gameObject_ = nullptr;
+    Transform* transform_ = nullptr;  // gameObject_'s
+    World* world_ = nullptr;          // gameObject_'s
     std::uint64_t creationIndex_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;

@@ -12,6 +12,8 @@ GameObject::~GameObject() = default;
 Component& GameObject::attach(std::unique_ptr<Component> c) {
     Component& ref = *c;
     ref.gameObject_ = this;
+    ref.transform_ = &transform_;
+    ref.world_ = world_;
     ref.SetName(name());
     components_.push_back(std::move(c));
     world_->registerComponent(ref);

@@ -38,8 +38,7 @@ glm::mat4 Transform::localToWorldMatrix() const {
     return parent_ ? parent_->localToWorldMatrix() * local : local;
 }
 
-glm::vec3 Transform::position() const {
-    if (!parent_) return localPosition_;
+glm::vec3 Transform::worldPosition() const {
     if (!hasWorldPosition_) {
         worldPosition_ = parent_->TransformPoint(localPosition_);
         hasWorldPosition_ = true;
@@ -52,8 +51,7 @@ void Transform::SetPosition(const glm::vec3& world) {
     set(localPosition_, parent_ ? parent_->InverseTransformPoint(world) : world);
 }
 
-glm::quat Transform::rotation() const {
-    if (!parent_) return localRotation_;
+glm::quat Transform::worldRotation() const {
     if (!hasWorldRotation_) {
         worldRotation_ = parent_->rotation() * localRotation_;
         hasWorldRotation_ = true;

@@ -38,9 +38,9 @@ public:
     void SetLocalEulerAngles(const glm::vec3& degrees);
 
     // World placement.
-    [[nodiscard]] glm::vec3 position() const;
+    [[nodiscard]] glm::vec3 position() const { return parent_ ? worldPosition() : localPosition_; }
     void SetPosition(const glm::vec3& world);
-    [[nodiscard]] glm::quat rotation() const;
+    [[nodiscard]] glm::quat rotation() const { return parent_ ? worldRotation() : localRotation_; }
     void SetRotation(const glm::quat& world);
     [[nodiscard]] glm::vec3 eulerAngles() const;
     void SetEulerAngles(const glm::vec3& degrees);
@@ -80,6 +80,9 @@ public:
 
 private:
     friend class World;
+    // position() and rotation() of a child, through its parent, kept.
+    [[nodiscard]] glm::vec3 worldPosition() const;
+    [[nodiscard]] glm::quat worldRotation() const;
     void detachFromParent();
     // After a local change: what was kept here and below is stale.
     void changed() {

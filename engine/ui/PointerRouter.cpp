@@ -47,6 +47,16 @@ bool IsTarget(const RectTransform& rt) {
 
 }  // namespace
 
+PointerRouter::PointerRouter(World& world) : world_(&world) {
+    // Room for the canvases of a busy scene, so that hit tests allocate
+    // nothing when more come on screen than ever before.
+    constexpr std::size_t kCanvases = 64;
+    scratch_.reserve(kCanvases);
+    canvasObjects_.reserve(kCanvases);
+    screenSpace_.reserve(kCanvases);
+    worldSpace_.reserve(kCanvases);
+}
+
 void PointerRouter::PointerDown(int pointerId, const glm::vec2& screen) {
     queue_.push_back({Kind::Down, pointerId, screen});
 }
@@ -190,6 +200,9 @@ RectTransform* PointerRouter::hitTree(const RectTransform& node, const Rect& rec
         if (!child || std::binary_search(canvasObjects_.begin(), canvasObjects_.end(), &go)) {
             continue;
         }
+        // A leaf that takes no pointer can never be the answer: no need to
+        // find where the point falls in it.
+        if (child->transform().children().empty() && !IsTarget(*child)) continue;
         glm::vec2 local;
         // An element scaled flat covers nothing, nor do its children.
         if (!child->ParentToLocal(rect, p, local)) continue;
@@ -218,15 +231,24 @@ void PointerRouter::ProcessInput() {
     std::vector<QueuedEvent> events = std::move(spareQueue_);
     events.clear();
     events.swap(queue_);
+    lastDown_.valid = false;
     for (const QueuedEvent& e : events) {
         if (observer_) observer_(e.kind, e.pointerId, e.position, e.amount);
         deliver(e);
     }
+    lastDown_.valid = false;
     events.clear();
     spareQueue_ = std::move(events);
 }
 
 void PointerRouter::deliver(const QueuedEvent& e) {
+    // A tap's up, right after its down at the same point with nothing run in
+    // between (no click handler, nobody told before hit tests), finds what
+    // the down found: the hit test is not made twice.
+    const bool asDown = lastDown_.valid && e.kind == Kind::Up &&
+                        e.pointerId == lastDown_.pointerId && e.position == lastDown_.position &&
+                        beforeHitTest_.HeldCount() == 0;
+    lastDown_.valid = false;
     if (e.kind == Kind::Wheel) {
         if (ScrollView* view = scrollFor(raycastElement(e.position)))
             view->ScrollByPixels(e.amount);
@@ -241,6 +263,7 @@ void PointerRouter::deliver(const QueuedEvent& e) {
             if (Button* old = state.pressed.get()) old->held_ = false;
             RectTransform* hit = raycastElement(e.position);
             Button* b = buttonFor(hit);
+            lastDown_ = {true, e.pointerId, e.position, b};
             state.down = true;
             state.pressed = b;
             state.scroll = scrollFor(hit);
@@ -285,7 +308,9 @@ void PointerRouter::deliver(const QueuedEvent& e) {
             state.dragging = false;
             if (!pressed) break;
             pressed->held_ = false;
-            if (ButtonAt(e.position) == pressed) pressed->onClick_.Raise();
+            if ((asDown ? lastDown_.button : ButtonAt(e.position)) == pressed) {
+                pressed->onClick_.Raise();
+            }
             break;
         }
         case Kind::Wheel:

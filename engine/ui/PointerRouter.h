@@ -50,7 +50,7 @@ public:
     // The id both front ends give the mouse.
     static constexpr int kMousePointer = 0;
 
-    explicit PointerRouter(World& world) : world_(&world) {}
+    explicit PointerRouter(World& world);
     PointerRouter(const PointerRouter&) = delete;
     PointerRouter& operator=(const PointerRouter&) = delete;
 
@@ -136,6 +136,14 @@ private:
     std::unordered_map<int, PointerState> pointers_;
     std::size_t pruneAt_ = 64;
     std::vector<QueuedEvent> spareQueue_;
+    // What the last down of this delivery found, for its up.
+    struct LastDown {
+        bool valid = false;
+        int pointerId = 0;
+        glm::vec2 position{0.0f};
+        Button* button = nullptr;
+    };
+    LastDown lastDown_;
     // A hit test's lists, kept so that it allocates nothing.
     struct WorldHit {
         Canvas* canvas;

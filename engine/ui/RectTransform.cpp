@@ -202,19 +202,21 @@ std::array<glm::vec2, 4> RectTransform::GetScreenCorners() const {
 }
 
 Rect RectTransform::screenRect() const {
-    const Canvas* c = canvas();
-    if (!c) return Rect{};
     // Asked every frame of the HUD's elements, which seldom move: the last
     // answer holds while the map to the canvas and the canvas's to the
     // screen are the same to the bit.
+    Rect own;
+    const glm::mat3 map = LocalToCanvas(own);
+    // The map just checked names the canvas at the top of its chain.
+    const CanvasMap& kept = *canvasMap_;
+    const Canvas* c =
+        kept.depth > 0 && kept.rooted ? kept.chain[kept.depth - 1]->ownCanvas() : canvas();
+    if (!c) return Rect{};
     const bool screenSpace = c->renderMode() == Canvas::RenderMode::ScreenSpace;
     Canvas::ScreenMapping mapping;
-    Rect own;
-    glm::mat3 map(1.0f);
     if (screenSpace) {
-        map = LocalToCanvas(own);
         mapping = c->screenMapping();
-        const ScreenKept* k = screenKept_.get();
+        const ScreenKept* k = kept.screenKnown ? &kept.screen : nullptr;
         if (k && k->canvas == c && SameBits(k->map, map) && SameBits(k->own, own) &&
             SameBits(k->mapping, mapping)) {
             return k->rect;
@@ -229,8 +231,9 @@ Rect RectTransform::screenRect() const {
     }
     const Rect rect = Rect::MinMax(lo, hi);
     if (screenSpace) {
-        if (!screenKept_) screenKept_ = std::make_unique<ScreenKept>();
-        *screenKept_ = ScreenKept{c, map, own, mapping, rect};
+        CanvasMap& memo = *canvasMap_;
+        memo.screen = ScreenKept{c, map, own, mapping, rect};
+        memo.screenKnown = true;
     }
     return rect;
 }

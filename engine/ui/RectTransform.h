@@ -119,9 +119,19 @@ private:
         version_ = Transform::NextVersion();
     }
 
+    // The last screen rectangle of an element of a screen-space canvas, and
+    // what it was made from.
+    struct ScreenKept {
+        const Canvas* canvas = nullptr;
+        glm::mat3 map{1.0f};
+        Rect own;
+        Canvas::ScreenMapping mapping;
+        Rect rect;
+    };
     // The last map to the canvas, and what it was made from: the elements up
     // to the root with the versions of their layout and their transforms,
-    // and the root's rectangle. Made on the first question.
+    // and the root's rectangle. Made with the element, so that the first
+    // question, in the middle of a game, allocates nothing.
     struct CanvasMap {
         static constexpr std::size_t kDepth = 8;
         std::array<const RectTransform*, kDepth> chain{};
@@ -132,25 +142,18 @@ private:
         Rect root;
         glm::mat3 map{1.0f};
         Rect own;
+        // Kept beside the map, so that the first screen question allocates nothing.
+        bool screenKnown = false;
+        ScreenKept screen;
     };
     [[nodiscard]] bool stillMaps(const CanvasMap& m) const;
-    // The last screen rectangle of an element of a screen-space canvas, and
-    // what it was made from.
-    struct ScreenKept {
-        const Canvas* canvas = nullptr;
-        glm::mat3 map{1.0f};
-        Rect own;
-        Canvas::ScreenMapping mapping;
-        Rect rect;
-    };
     template <class T>
     static bool SameBits(const T& a, const T& b) {
         return std::memcmp(&a, &b, sizeof(T)) == 0;
     }
 
     std::uint64_t version_ = Transform::NextVersion();
-    mutable std::unique_ptr<CanvasMap> canvasMap_;
-    mutable std::unique_ptr<ScreenKept> screenKept_;
+    mutable std::unique_ptr<CanvasMap> canvasMap_ = std::make_unique<CanvasMap>();
     glm::vec2 anchorMin_{0.5f, 0.5f};
     glm::vec2 anchorMax_{0.5f, 0.5f};
     glm::vec2 pivot_{0.5f, 0.5f};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <optional>
 #include <utility>
 
 #include <glm/common.hpp>
@@ -109,8 +110,8 @@ bool AnyChildActive(const engine::RectTransform& rt) {
 // needs on a narrow screen, where the nearest-spot search keeps them in one
 // column. False when one finds no room. `placed` is scratch.
 bool PlaceInColumns(const std::vector<BubbleLayout::Item>& items, const Rect& bounds,
-                    const std::vector<Rect>& obstacles, float zoom,
-                    std::vector<glm::vec2>& offsets, std::vector<Rect>& placed) {
+                    const std::vector<Rect>& obstacles, float zoom, std::vector<glm::vec2>& offsets,
+                    std::vector<Rect>& placed) {
     const float g = BubbleLayout::kGapPixels;
     float widest = 0.0f;
     for (const BubbleLayout::Item& item : items) {
@@ -392,6 +393,21 @@ void BubbleLayout::Add(ScreenBillboard& bubble) {
 }
 
 void BubbleLayout::Start() {
+    // Room for a full office's bubbles, so that a frame with more of them
+    // than ever before allocates nothing either.
+    constexpr std::size_t kBubbles = 64;
+    for (auto* rects : {&blocked_, &rects_, &taken_, &nearby_, &workspace_.placed}) {
+        rects->reserve(kBubbles);
+    }
+    panels_.reserve(kBubbles);
+    popupsOnly_.reserve(kBubbles);
+    idle_.reserve(kBubbles);
+    items_.reserve(kBubbles);
+    offsets_.reserve(kBubbles);
+    lastResult_.offsets.reserve(kBubbles);
+    fresh_.reserve(kBubbles);
+    candidates_.reserve(8 * kBubbles);
+    workspace_.candidates.reserve(8 * kBubbles);
     laysOut_ = static_cast<bool>(StartRoutine(LayoutEveryFrame()));
 }
 
@@ -431,18 +447,29 @@ void BubbleLayout::Layout() {
         }
         return;
     }
-    const engine::Camera::Projection view = camera->projection();
-    if (view.halfHeight <= 0.0f) return;
-    const float width = view.width;
-    const float height = view.height;
-    const float pixelsPerWorld = height / (2.0f * view.halfHeight);
-    const float cameraScale = ScreenBillboard::ScaleFor(*camera);
-    const float unit = cameraScale * pixelsPerWorld;
-    // However crowded, a button stays big enough for a finger.
+    if (camera->viewHalfHeight() <= 0.0f) return;
+    const float width = static_cast<float>(camera->pixelWidth());
+    const float height = static_cast<float>(camera->pixelHeight());
     const auto* screen = world().GetService<engine::Screen>();
-    const int smallestZoom = SmallestZoom(
-        unit, UiFactory::kMinimumPointsPerUnit * (screen ? screen->pixelRatio() : 1.0f));
-    const glm::quat facing = camera->transform().rotation();
+    // The camera's view, asked for only when some bubble is placed: unseen,
+    // most frames have none.
+    std::optional<engine::Camera::Projection> seen;
+    float pixelsPerWorld = 0.0f;
+    float cameraScale = 0.0f;
+    float unit = 0.0f;
+    // However crowded, a button stays big enough for a finger.
+    int smallestZoom = 0;
+    auto view = [&]() -> const engine::Camera::Projection& {
+        if (!seen) {
+            seen = camera->projection();
+            pixelsPerWorld = height / (2.0f * seen->halfHeight);
+            cameraScale = ScreenBillboard::ScaleFor(*camera);
+            unit = cameraScale * pixelsPerWorld;
+            smallestZoom = SmallestZoom(
+                unit, UiFactory::kMinimumPointsPerUnit * (screen ? screen->pixelRatio() : 1.0f));
+        }
+        return *seen;
+    };
     const double now = world().clock().time();
     const std::uint64_t frame = world().clock().frameCount();
     // Inside the safe area: clear of a notch and a home bar.
@@ -497,7 +524,7 @@ void BubbleLayout::Layout() {
         if (popupsShown) e.popupUntil = now + kPopupRoomSeconds;
         const auto* panelRect = panel ? panel->GetComponent<engine::RectTransform>() : nullptr;
         if (panelRect) {
-            const glm::vec3 origin = view.WorldToScreenPoint(bubble.spot());
+            const glm::vec3 origin = view().WorldToScreenPoint(bubble.spot());
             if (e.panelSince == 0) e.panelSince = frame;
             Rect panelLocal;
             const glm::mat3 panelToCanvas = panelRect->LocalToCanvas(panelLocal);
@@ -528,8 +555,8 @@ void BubbleLayout::Layout() {
             continue;
         }
         ResetPopups(*popups);
-        popupsOnly.push_back(
-            {&e, glm::vec2(view.WorldToScreenPoint(bubble.spot())), ToPixels(PopupRoom(e), unit)});
+        const glm::vec3 origin = view().WorldToScreenPoint(bubble.spot());
+        popupsOnly.push_back({&e, glm::vec2(origin), ToPixels(PopupRoom(e), unit)});
     }
     // Older panels keep their places; a new one finds room around them.
     // A stable insertion sort: a handful of panels, and no buffer to allocate.
@@ -550,7 +577,7 @@ void BubbleLayout::Layout() {
     std::vector<glm::vec2>& offsets = offsets_;
     offsets.assign(items.size(), glm::vec2(0.0f));
     bool keep = frame % kSolveEveryFrames != 0 && blocked == lastObstacles_ &&
-                bounds == lastBounds_ && lastResult_.zoomIndex <= smallestZoom;
+                bounds == lastBounds_ && (!seen || lastResult_.zoomIndex <= smallestZoom);
     const float kept = lastResult_.zoom;
     std::vector<Rect>& rects = rects_;
     rects.assign(blocked.begin(), blocked.end());
@@ -592,8 +619,7 @@ void BubbleLayout::Layout() {
     if (keep) {
         lastResult_.offsets.swap(offsets);
     } else {
-        Solve(items, bounds, blocked, lastResult_.zoomIndex, smallestZoom, lastResult_,
-              workspace_);
+        Solve(items, bounds, blocked, lastResult_.zoomIndex, smallestZoom, lastResult_, workspace_);
         lastObstacles_ = blocked;
         lastBounds_ = bounds;
     }
@@ -605,7 +631,12 @@ void BubbleLayout::Layout() {
     const Result& result = lastResult_;
     const float zoom = result.zoom;
 
-    frame_ = {facing, pixelsPerWorld, cameraScale, unit, zoom, bounds};
+    if (!panels.empty() || !popupsOnly.empty() || !idle.empty()) {
+        (void)view();
+        frame_ = {camera->transform().rotation(), pixelsPerWorld, cameraScale, unit, zoom, bounds};
+    } else {
+        frame_.bounds = bounds;  // for the screen's popups
+    }
     std::vector<Rect>& taken = taken_;
     taken.assign(blocked.begin(), blocked.end());
     for (std::size_t i = 0; i < panels.size(); ++i) {

@@ -12,6 +12,7 @@
 #include "engine/ui/Rect.h"
 #include "engine/ui/RectTransform.h"
 #include "game/content/BubbleLayout.h"
+#include "game/employees/EmployeeUIController.h"
 #include "game/ui/NullifyRotation.h"
 #include "game/ui/UiFactory.h"
 
@@ -46,6 +47,7 @@ void ScreenBillboard::Awake() {
     if (engine::GameObject* go = world().FindWithTag(NullifyRotation::kCameraTag)) {
         camera_ = go->GetComponent<engine::Camera>();
     }
+    ui_ = gameObject().GetComponent<EmployeeUIController>();
     if (BubbleLayout* layout = world().FindObjectOfType<BubbleLayout>()) {
         layout->Add(*this);
         layout_ = layout;
@@ -57,20 +59,27 @@ void ScreenBillboard::Update() {
     if (!camera) return;
     engine::Transform& t = transform();
     // Moved since the last placement: that is the new point to follow.
-    if (!hasPlaced_ || t.position() != placed_) followed_ = t.position();
+    if (const glm::vec3 at = t.position(); !hasPlaced_ || at != placed_) followed_ = at;
 
+    // The layout sizes and places the bubble after every update; doing it
+    // here too would be undone before anyone saw it.
+    const BubbleLayout* layout = layout_.get();
+    const bool placed = layout && layout->placesBubbles();
+    // Unseen, only a bubble with a panel can be hit, and only there does
+    // its facing matter (the panel appears in its employee's update, before
+    // this one).
+    const EmployeeUIController* ui = ui_.get();
+    if (placed && ui && !ui->activeObject() && !world().presented()) return;
     const glm::quat facing = camera->transform().rotation();
     // While neither the camera nor this canvas has turned, facing it again
-    // would change nothing, and costs a normalisation a bubble a frame.
+    // would change nothing.
     if (!facingKnown_ || !SameBits(facing, facingGiven_) || !SameBits(t.rotation(), facingKept_)) {
         t.SetRotation(facing);
         facingGiven_ = facing;
         facingKept_ = t.rotation();
         facingKnown_ = true;
     }
-    // The layout sizes and places the bubble after every update; doing it
-    // here too would be undone before anyone saw it.
-    if (const BubbleLayout* layout = layout_.get(); layout && layout->placesBubbles()) return;
+    if (placed) return;
     const float scale = ScaleFor(*camera) * std::clamp(zoom, 0.1f, 1.0f);
     t.SetLocalScale(glm::vec3(scale));
 

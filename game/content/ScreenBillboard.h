@@ -14,6 +14,7 @@ class RectTransform;
 namespace game {
 
 class BubbleLayout;
+class EmployeeUIController;
 
 // Shows a world-space canvas (an employee's bubble) the way the screen
 // canvases are shown: facing the camera squarely, its canvas units as big on
@@ -65,6 +66,7 @@ private:
 
     engine::Ref<engine::Camera> camera_;
     engine::Ref<BubbleLayout> layout_;
+    engine::Ref<EmployeeUIController> ui_;  // the bubble's, when it is one
     glm::vec3 followed_{0.0f};
     glm::vec3 placed_{0.0f};
     bool hasPlaced_ = false;

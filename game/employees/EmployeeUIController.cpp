@@ -62,9 +62,18 @@ void EmployeeUIController::EnableUI(EmployeeController::RequestType requestType,
         case EmployeeController::RequestType::Holidays:
             EnableHolidays(text);
             break;
-        case EmployeeController::RequestType::PayRaise:
+        case EmployeeController::RequestType::PayRaise: {
+            // Asked again every frame while the request waits: an amount the
+            // label already reads needs no new text.
+            const engine::Text* label = payRaiseText.get();
+            if (label && label->text().size() == text.size() + 1 && label->text().front() == '$' &&
+                label->text().compare(1, std::string::npos, text) == 0) {
+                show(payRaise.get());
+                break;
+            }
             EnablePayRaise(fmt::format("${0}", text));
             break;
+        }
     }
 }
 

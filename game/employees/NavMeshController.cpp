@@ -47,8 +47,9 @@ void NavMeshController::Update() {
         a && (a->isStopped() || Arrived(goal != nullptr, a->pathPending(), a->remainingDistance()));
 
     // One that settles takes the goal's own rotation below; turning it
-    // towards the goal first would be undone in the same frame.
-    if (goal && !settles) {
+    // towards the goal first would be undone in the same frame. Unseen,
+    // which way it faces on the way shapes nothing but the look.
+    if (goal && !settles && world().presented()) {
         const glm::vec3 d = goal->position() - self.position();
         glm::quat q = engine::Mathf::LookRotation(d, glm::vec3(0.0f, 1.0f, 0.0f));
         // Keep only the turn about the vertical axis.

@@ -61,7 +61,9 @@ bool AutoPlayer::reachable(std::size_t hire, std::string_view button) const {
 }
 
 bool AutoPlayer::pressable(const engine::Button* b) const {
-    const auto* router = b ? world().GetService<engine::PointerRouter>() : nullptr;
+    // Most buttons it asks about are hidden: that answer needs no router.
+    if (!b || !b->isActiveAndEnabled() || !b->interactable()) return false;
+    const auto* router = world().GetService<engine::PointerRouter>();
     return router && router->IsReachable(*b);
 }
 
@@ -73,6 +75,7 @@ void AutoPlayer::Update() {
         intent_ = {};
         if (w.scenes().activeSceneIndex() == 1) ++gamesStarted_;
     }
+    buttons_.Track();
     if (finished_) return;
     // A first game's hint holds the clock: read, it is tapped away at once
     // (the reaction delay would never end on a held clock). Only looked for

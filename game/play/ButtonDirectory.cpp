@@ -127,6 +127,14 @@ std::vector<ButtonDirectory::Entry> ButtonDirectory::All() const {
     return out;
 }
 
+void ButtonDirectory::Track() {
+    // Only in a game: asking the coordinator elsewhere would log its warning.
+    const EmployeeManager* roster = hud_ ? GameMetaManager::Employee() : nullptr;
+    if (roster && bubbles_.size() < roster->HireOrder().size()) {
+        bubbles_.resize(roster->HireOrder().size());
+    }
+}
+
 engine::Button* ButtonDirectory::FindEmployee(std::size_t hire, std::string_view button) const {
     EmployeeManager* roster = hud_ ? GameMetaManager::Employee() : nullptr;
     if (!roster || hire >= roster->HireOrder().size()) return nullptr;

@@ -44,6 +44,9 @@ public:
     [[nodiscard]] engine::Button* Find(std::string_view name) const;
     // The same as Find("employee N <button>") for the hire at index N - 1.
     [[nodiscard]] engine::Button* FindEmployee(std::size_t hire, std::string_view button) const;
+    // Makes room for the buttons of every hire so far. Called every frame it
+    // grows only in the frame of a hire, so that asking later allocates nothing.
+    void Track();
 
     // Every named button of the scene now, screen buttons first, then the
     // employees' in hire order. Valid until the frame ends.

@@ -2,6 +2,7 @@
 
 #include "engine/core/Mathf.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 #include "game/core/GameMetaManager.h"
 #include "game/core/MoneyManager.h"
 #include "game/office/OfficeManager.h"
@@ -19,10 +20,12 @@ void AnimationSpeed::Awake() {
 }
 
 void AnimationSpeed::Update() {
+    engine::Animator* target = animator.get();
+    // Unseen, a pace that times no event changes nothing anyone can tell.
+    if (target && !target->speedTimesEvents() && !world().presented()) return;
     if (!GameMetaManager::Instance()) return;
     MoneyManager* money = GameMetaManager::Money();
     OfficeManager* office = GameMetaManager::Office();
-    engine::Animator* target = animator.get();
     if (!money || !office || !target) return;
     target->SetSpeed(SpeedFor(money->CurrentMoney(), office->GetExpandTarget()));
 }

@@ -180,3 +180,21 @@ TEST(AnimatorStates, NamesMustBeUniqueAndNotEmpty) {
 }
 
 }  // namespace
+
+// Unseen, only events need time: a state without any holds where it is, one
+// with events keeps its time to the frame, and the speed, timing no event
+// here, is told to matter to no one.
+TEST_F(AnimatorTest, UnseenAStateWithoutEventsHoldsItsTime) {
+    runtime.world().SetPresented(false);
+    animator->CrossFade("Walking");
+    Run(4);
+    EXPECT_EQ(animator->normalizedTime(), 0.0f);
+    animator->CrossFade("Jump");
+    Run(8);
+    EXPECT_THAT(log->calls, ElementsAre("InitScream@0.50", "Gone@1.00"));
+    EXPECT_TRUE(animator->speedTimesEvents());  // Working follows the speed and has an event
+    runtime.world().SetPresented(true);
+    animator->CrossFade("Walking");
+    Run(4);
+    EXPECT_EQ(animator->normalizedTime(), 0.25f);
+}
