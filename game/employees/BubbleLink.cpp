@@ -27,12 +27,24 @@ bool BubbleLink::hovered(const engine::GameObject& panel) const {
     return canvas && &canvas->gameObject() == &gameObject();
 }
 
-void BubbleLink::Update() {
+void BubbleLink::OnEnable() {
     // Only a player looking at the screen can point at a bubble.
-    if (!world().presented()) {
-        StopUpdating();
-        return;
+    if (world().presented()) StartRoutine(LightEveryFrame());
+}
+
+void BubbleLink::OnDisable() {
+    light(false);
+}
+
+engine::Routine BubbleLink::LightEveryFrame() {
+    // Started after the layout's own routine, so resumed after it.
+    for (;;) {
+        co_await engine::WaitForFrame{};
+        refresh();
     }
+}
+
+void BubbleLink::refresh() {
     const auto* ui = gameObject().GetComponent<EmployeeUIController>();
     const engine::GameObject* panel = ui ? ui->activeObject() : nullptr;
     bool on = false;

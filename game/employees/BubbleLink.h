@@ -6,6 +6,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
+#include "engine/time/Routine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 
@@ -30,14 +31,21 @@ public:
     // The child of an employee that is its highlight.
     static constexpr const char* kHighlightName = "Highlight";
 
-    // True while the bubble is held or hovered (as of the last update).
+    // True while the bubble is held or hovered (as of the last frame).
     [[nodiscard]] bool lit() const { return lit_; }
 
 protected:
     void Start() override;
-    void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
+    // Looks once a frame after the bubble layout has placed every bubble:
+    // before that, a bubble stands over its employee's head, perhaps just
+    // where another's panel is drawn, and the mouse would light the wrong
+    // employee.
+    engine::Routine LightEveryFrame();
+    void refresh();
     [[nodiscard]] bool hovered(const engine::GameObject& panel) const;
     void light(bool on);
 

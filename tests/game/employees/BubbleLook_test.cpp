@@ -183,8 +183,44 @@ TEST(BubbleLook, MoneyChangesStackInsteadOfPrintingOverEachOther) {
     EXPECT_GE(together, 3);
 }
 
+// Pushed aside by the panels and each other, a money change moves at most
+// one place beside, above or below its employee, else it waits unseen:
+// farther off, nobody could tell whose money it is.
+TEST(BubbleLook, MoneyChangesStayBesideTheirEmployee) {
+    GameFixture game(5);
+    const std::vector<EmployeeController*> staff = BusyOffice(game);
+    const auto* camera = game.world().FindObjectOfType<engine::Camera>();
+    ASSERT_NE(camera, nullptr);
+    int moved = 0;
+    for (int frame = 0; frame < 300; ++frame) {
+        game.Frames(1);
+        for (EmployeeController* e : staff) {
+            const EmployeeUIController& ui = *e->EmployeeUIController();
+            const engine::Transform* label = ui.transform().Find("Body/Popups/MoneyChange");
+            ASSERT_NE(label, nullptr);
+            if (!label->gameObject().activeInHierarchy() ||
+                label->parent()->localScale().x == 0.0f || ui.activeObject()) {
+                continue;
+            }
+            const engine::Rect r =
+                label->gameObject().GetComponent<engine::RectTransform>()->screenRect();
+            // Where the bubble stands against where its employee's head is.
+            const glm::vec2 at(camera->WorldToScreenPoint(ui.transform().position()));
+            const glm::vec2 head(camera->WorldToScreenPoint(
+                ui.gameObject().GetComponent<ScreenBillboard>()->spot()));
+            const glm::vec2 by = glm::abs(at - head);
+            EXPECT_LE(by.x, r.width + 1.0f) << "frame " << frame;
+            EXPECT_LE(by.y, 3.0f * r.height) << "frame " << frame;
+            moved += by.x + by.y > 1.0f;
+        }
+    }
+    // Crowded enough that they had to move.
+    EXPECT_GE(moved, 100);
+}
+
 // Held, a bubble's button lights its employee's ring and its own edges; let
-// go, they go out. Nobody else's light.
+// go, they go out; the mouse resting on it lights them as well. Nobody
+// else's light.
 TEST(BubbleLook, PressingABubbleLightsItsEmployee) {
     GameFixture game(5);
     const std::vector<EmployeeController*> staff = BusyOffice(game);
@@ -206,6 +242,16 @@ TEST(BubbleLook, PressingABubbleLightsItsEmployee) {
     EXPECT_TRUE(ui.gameObject().GetComponent<BubbleLink>()->lit());
     for (std::size_t i = 1; i < staff.size(); ++i) EXPECT_FALSE(lit(*staff[i])) << i;
     router.PointerUp(7, {-1000.0f, -1000.0f});
+    router.ProcessInput();
+    game.Frames(1);
+    EXPECT_FALSE(lit(asked));
+    // The mouse resting on the bubble, not pressing, lights it too.
+    router.PointerMove(engine::PointerRouter::kMousePointer, at);
+    router.ProcessInput();
+    game.Frames(1);
+    EXPECT_TRUE(lit(asked));
+    for (std::size_t i = 1; i < staff.size(); ++i) EXPECT_FALSE(lit(*staff[i])) << i;
+    router.PointerMove(engine::PointerRouter::kMousePointer, {-1000.0f, -1000.0f});
     router.ProcessInput();
     game.Frames(1);
     EXPECT_FALSE(lit(asked));

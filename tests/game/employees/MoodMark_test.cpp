@@ -21,7 +21,9 @@ struct Outcome {
     std::string change;  // the mood change beside the face
 };
 
-enum class Answer { No, RunOut, Yes };
+// What becomes of a prompt: a request answered or left to run out, or a
+// slacker sent back to work or left to run out.
+enum class Answer { No, RunOut, Yes, ToWork, SlackRunOut };
 
 Outcome Play(testing::GameFixture& game, float happiness, Answer answer) {
     Outcome out;
@@ -33,13 +35,21 @@ Outcome Play(testing::GameFixture& game, float happiness, Answer answer) {
     EmployeeStateController& mood = *e->EmployeeStateController();
     EmployeeUIController& bubble = *e->EmployeeUIController();
     out.before = MoodMark::MoodFor(mood.Happiness(), mood.EmployeeAIStats().requestDeniedHappiness);
-    // The request comes now, and no procrastination roll first.
-    mood.SetNextProcrastinationTime(1.0e9f);
-    mood.SetLastActionTime(mood.NextRequestTime());
-    EXPECT_TRUE(game.Until([&] {
-        const engine::GameObject* panel = bubble.activeObject();
-        return panel && (panel == bubble.payRaise.get() || panel == bubble.holidays.get());
-    }));
+    const bool slacks = answer == Answer::ToWork || answer == Answer::SlackRunOut;
+    if (slacks) {
+        // Slacking now, its prompt up until told otherwise.
+        mood.UpdateState(game.graph->FindState("Procrastinating"));
+        mood.SetNextRequestTime(1.0e9f);
+        EXPECT_TRUE(game.Until([&] { return bubble.activeObject() == bubble.forceWork.get(); }));
+    } else {
+        // The request comes now, and no procrastination roll first.
+        mood.SetNextProcrastinationTime(1.0e9f);
+        mood.SetLastActionTime(mood.NextRequestTime());
+        EXPECT_TRUE(game.Until([&] {
+            const engine::GameObject* panel = bubble.activeObject();
+            return panel && (panel == bubble.payRaise.get() || panel == bubble.holidays.get());
+        }));
+    }
     switch (answer) {
         case Answer::No:
             bubble.DeclineRequest();
@@ -50,9 +60,16 @@ Outcome Play(testing::GameFixture& game, float happiness, Answer answer) {
         case Answer::RunOut:
             EXPECT_TRUE(game.Until([&] { return mood.currentState()->name() != "Requesting"; }));
             break;
+        case Answer::ToWork:
+            bubble.ForceWork();
+            break;
+        case Answer::SlackRunOut:
+            mood.SetNextRequestTime(mood.LastActionTime() + 0.01f);
+            break;
     }
     game.Seconds(0.2);
-    out.raged = e->releasing();
+    // A sulker rages when its time comes, with nothing left to lose.
+    out.raged = e->releasing() || mood.currentState()->name() == "Sulking";
     const engine::Transform* label = bubble.transform().Find("Mood/Change");
     if (label && label->gameObject().activeSelf()) {
         out.change = label->gameObject().GetComponent<engine::Text>()->text();
@@ -63,8 +80,9 @@ Outcome Play(testing::GameFixture& game, float happiness, Answer answer) {
 // The face tells what the next answer does, with thresholds from the tuning:
 // a No (refused at the tap and once more when the request's state looks)
 // makes every employee that is not content rage; a request left to run out
-// (refused once, like a slacking spell) only a fuming one. Checked against
-// the real game's graph and tuning, with the change each shows.
+// (refused once, like a slacking spell, sent back to work or not) only a
+// fuming one. Checked against the real game's graph and tuning, with the
+// change each shows.
 TEST(MoodMark, TheFaceTellsWhatTheNextNoOrMissedPromptDoes) {
     struct Case {
         float happiness;
@@ -85,6 +103,12 @@ TEST(MoodMark, TheFaceTellsWhatTheNextNoOrMissedPromptDoes) {
         {0.2f, Mood::Fuming, Answer::No, true, "-120 mood"},
         {0.2f, Mood::Fuming, Answer::Yes, false, "+30 mood"},
         {0.9f, Mood::Content, Answer::Yes, false, "+10 mood"},
+        // A slacking spell costs a refusal whether or not the slacker is sent back.
+        {1.0f, Mood::Content, Answer::SlackRunOut, false, "-40 mood"},
+        {0.6f, Mood::Frowning, Answer::ToWork, false, "-40 mood"},
+        {0.41f, Mood::Frowning, Answer::SlackRunOut, false, "-40 mood"},
+        {0.4f, Mood::Fuming, Answer::ToWork, true, "-80 mood"},
+        {0.2f, Mood::Fuming, Answer::SlackRunOut, true, "-80 mood"},
     };
     testing::GameFixture game(5);
     for (const Case& c : cases) {
