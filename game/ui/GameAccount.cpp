@@ -1,7 +1,7 @@
 #include "game/ui/GameAccount.h"
 
 #include <algorithm>
-#include <array>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -46,6 +46,10 @@ std::vector<std::string> GameAccount::Explain(const Figures& f) {
             f.dailyCost));
         return lines;
     }
+    const Shortfall recent = Recent(f);
+    // A game longer than its losing days is told by those, under a line
+    // that says so: after a year, what it spent in all of it tells nothing.
+    const bool lastDaysOnly = f.days > recent.days;
     struct Cause {
         long long cost;
         std::string line;
@@ -58,14 +62,17 @@ std::vector<std::string> GameAccount::Explain(const Figures& f) {
                                                    : std::string("A raging employee"),
                                     f.smashed)});
     }
-    const Shortfall recent = Recent(f);
     if (f.dailyCost > recent.perDay) {
         causes.push_back(
             {(f.dailyCost - recent.perDay) * recent.days,
-             fmt::format(
-                 "The daily cost ($ {0}) outgrew the earnings ($ {1} a day over the last {2}).",
-                 f.dailyCost, recent.perDay,
-                 recent.days == 1 ? std::string("day") : Plural(recent.days, "day", "days"))});
+             lastDaysOnly
+                 ? fmt::format("The daily cost ($ {0}) outgrew the earnings ($ {1} a day).",
+                               f.dailyCost, recent.perDay)
+                 : fmt::format("The daily cost ($ {0}) outgrew the earnings ($ {1} a day over the "
+                               "last {2}).",
+                               f.dailyCost, recent.perDay,
+                               recent.days == 1 ? std::string("day")
+                                                : Plural(recent.days, "day", "days"))});
     }
     if (f.raises > 0) {
         causes.push_back(
@@ -88,8 +95,15 @@ std::vector<std::string> GameAccount::Explain(const Figures& f) {
     // The dearest first; among equals, in the order above.
     std::stable_sort(causes.begin(), causes.end(),
                      [](const Cause& a, const Cause& b) { return a.cost > b.cost; });
-    for (std::size_t i = 0; i < causes.size() && i < 3; ++i) lines.push_back(causes[i].line);
-    if (lines.empty()) lines.emplace_back("The costs outran the earnings.");
+    if (lastDaysOnly) {
+        lines.push_back(recent.days == 1 ? std::string("On the last day:")
+                                         : fmt::format("In the last {0} days:", recent.days));
+    }
+    // Three lines in all fit the card.
+    for (std::size_t i = 0; i < causes.size() && lines.size() < 3; ++i) {
+        lines.push_back(causes[i].line);
+    }
+    if (causes.empty()) lines.emplace_back("The costs outran the earnings.");
     return lines;
 }
 
@@ -100,23 +114,49 @@ std::string GameAccount::Summary(const Figures& f) {
 }
 
 GameAccount::Figures GameAccount::figures() const {
-    Figures f = tally_;
-    if (!coordinator_) return f;
-    if (const TimeManager* time = GameMetaManager::Time()) {
-        f.days = time->DaysPassed();
-        // Asked inside a day end this account has not heard of yet: the
-        // day's earnings are all in.
-        if (f.days > daysCounted_) f.earnings.push_back(today_);
+    Figures f;
+    f.peakMoney = peakMoney_;
+    std::vector<Day> ended = past_;
+    Day since = today_;
+    if (coordinator_) {
+        if (const TimeManager* time = GameMetaManager::Time()) {
+            f.days = time->DaysPassed();
+            // Asked inside a day end this account has not heard of yet: the
+            // day is all in.
+            if (f.days > daysCounted_) {
+                ended.push_back(today_);
+                since = Day{};
+            }
+        }
+        if (const EmployeeManager* roster = GameMetaManager::Employee()) {
+            f.hired = static_cast<int>(roster->HireOrder().size());
+        }
+        if (const OfficeManager* office = GameMetaManager::Office()) {
+            f.officeSize = office->CurrentSize();
+            f.desks = static_cast<int>(office->DeskList().size());
+            f.dailyCost = office->GetDailyCost();
+        }
+        f.negativeDays = GameMetaManager::DaysWithNegativeMoney();
     }
-    if (const EmployeeManager* roster = GameMetaManager::Employee()) {
-        f.hired = static_cast<int>(roster->HireOrder().size());
+    for (const Day& d : ended) f.earnings.push_back(d.earned);
+    // The losing days, as the earnings are read for them, and what came since.
+    const std::size_t losing =
+        std::clamp<std::size_t>(static_cast<std::size_t>(std::max(f.negativeDays, 1)), 1,
+                                std::max<std::size_t>(ended.size(), 1));
+    auto add = [&f](const Day& d) {
+        f.smashers += d.smashers;
+        f.smashed += d.smashed;
+        f.jumps += d.jumps;
+        f.jumpCost += d.jumpCost;
+        f.raises += d.raises;
+        f.raiseCost += d.raiseCost;
+        f.hireCost += d.hireCost;
+        f.growthCost += d.growthCost;
+    };
+    for (std::size_t i = ended.size() - std::min(losing, ended.size()); i < ended.size(); ++i) {
+        add(ended[i]);
     }
-    if (const OfficeManager* office = GameMetaManager::Office()) {
-        f.officeSize = office->CurrentSize();
-        f.desks = static_cast<int>(office->DeskList().size());
-        f.dailyCost = office->GetDailyCost();
-    }
-    f.negativeDays = GameMetaManager::DaysWithNegativeMoney();
+    add(since);
     return f;
 }
 
@@ -124,14 +164,14 @@ void GameAccount::Start() {
     coordinator_ = GameMetaManager::Instance();
     if (!coordinator_) return;
     if (MoneyManager* money = GameMetaManager::Money()) {
-        tally_.peakMoney = money->CurrentMoney();
+        peakMoney_ = money->CurrentMoney();
         money->OnMoneyChangeRecorded.Add(*this, [this](const MoneyChange& c) {
-            Figures& t = tally_;
-            t.peakMoney = std::max(t.peakMoney, static_cast<long long>(c.balance));
+            peakMoney_ = std::max(peakMoney_, static_cast<long long>(c.balance));
+            Day& t = today_;
             const long long lost = -c.delta;
             switch (c.reason) {
                 case MoneyReason::Earning:
-                    today_ += c.delta;
+                    t.earned += c.delta;
                     break;
                 case MoneyReason::Rage:
                     t.smashed += lost;
@@ -160,14 +200,13 @@ void GameAccount::Start() {
         time->OnDayPassed.Add(*this, [this] { onDayEnd(); });
     }
     if (EmployeeManager* roster = GameMetaManager::Employee()) {
-        roster->OnRageDestroy.Add(*this, [this] { ++tally_.smashers; });
+        roster->OnRageDestroy.Add(*this, [this] { ++today_.smashers; });
     }
 }
 
 void GameAccount::onDayEnd() {
-    std::vector<long long>& earnings = tally_.earnings;
-    earnings.push_back(std::exchange(today_, 0));
-    if (earnings.size() > kDaysKept) earnings.erase(earnings.begin());
+    past_.push_back(std::exchange(today_, Day{}));
+    if (past_.size() > kDaysKept) past_.erase(past_.begin());
     ++daysCounted_;
 }
 

@@ -29,7 +29,8 @@ GameAccount::Figures Staffed() {
 }
 
 // The account names what happened from the game's figures, the dearest
-// first, three lines at most; a game without a hire says only that.
+// first, three lines at most; a game without a hire says only that. A game
+// longer than its losing days tells those, under a line that says so.
 TEST(GameAccount, NamesWhatHappenedDearestFirst) {
     struct Case {
         const char* name;
@@ -46,15 +47,18 @@ TEST(GameAccount, NamesWhatHappenedDearestFirst) {
          {"Nobody was ever hired, so nothing earned the $ 25 a day the office costs."}},
         {"the costs outgrew the earnings",
          [](GameAccount::Figures&) {},
+         {"In the last 3 days:", "The daily cost ($ 60) outgrew the earnings ($ 30 a day)."}},
+        {"a game no longer than its losing days",
+         [](GameAccount::Figures& f) { f.days = 3; },
          {"The daily cost ($ 60) outgrew the earnings ($ 30 a day over the last 3 days)."}},
         {"a smasher, dearer than the shortfall",
          [](GameAccount::Figures& f) {
              f.smashers = 1;
              f.smashed = 200;
          },
-         {"A raging employee smashed $ 200 of computers.",
-          "The daily cost ($ 60) outgrew the earnings ($ 30 a day over the last 3 days)."}},
-        {"everything, the three dearest",
+         {"In the last 3 days:", "A raging employee smashed $ 200 of computers.",
+          "The daily cost ($ 60) outgrew the earnings ($ 30 a day)."}},
+        {"everything, the two dearest under the days",
          [](GameAccount::Figures& f) {
              f.smashers = 2;
              f.smashed = 50;
@@ -62,6 +66,15 @@ TEST(GameAccount, NamesWhatHappenedDearestFirst) {
              f.raiseCost = 45;
              f.jumps = 1;
              f.jumpCost = 10;
+             f.hireCost = 120;
+             f.growthCost = 150;
+         },
+         {"In the last 3 days:", "Growing the office cost $ 150.", "Hiring cost $ 120."}},
+        {"everything in a short game, the three dearest",
+         [](GameAccount::Figures& f) {
+             f.days = 3;
+             f.smashers = 2;
+             f.smashed = 50;
              f.hireCost = 120;
              f.growthCost = 150;
          },
@@ -75,18 +88,19 @@ TEST(GameAccount, NamesWhatHappenedDearestFirst) {
              f.jumps = 2;
              f.jumpCost = 20;
          },
-         {"2 employees jumped out of a window, $ 20.", "1 pay raise granted, $ 15."}},
+         {"In the last 3 days:", "2 employees jumped out of a window, $ 20.",
+          "1 pay raise granted, $ 15."}},
         {"one day below zero, one day of earnings",
          [](GameAccount::Figures& f) {
              f.negativeDays = 1;
              f.earnings = {10};
          },
-         {"The daily cost ($ 60) outgrew the earnings ($ 10 a day over the last day)."}},
+         {"On the last day:", "The daily cost ($ 60) outgrew the earnings ($ 10 a day)."}},
         {"nothing told apart",
          [](GameAccount::Figures& f) {
              f.earnings = {90, 90, 90};
          },
-         {"The costs outran the earnings."}},
+         {"In the last 3 days:", "The costs outran the earnings."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,7 +131,7 @@ TEST_F(AccountFlow, TalliesTheLedgerByReasonAndTheEarningsByDay) {
     const int day = GameMetaManager::Time()->DaysPassed();
     while (GameMetaManager::Time()->DaysPassed() == day) Frames(1);
     money.AddMoney(5, MoneyReason::Earning);
-    const GameAccount::Figures f = account->figures();
+    GameAccount::Figures f = account->figures();
     EXPECT_EQ(f.peakMoney, 460);
     EXPECT_EQ(f.raises, 1);
     EXPECT_EQ(f.raiseCost, 15);
@@ -128,6 +142,15 @@ TEST_F(AccountFlow, TalliesTheLedgerByReasonAndTheEarningsByDay) {
     EXPECT_EQ(f.earnings, std::vector<long long>{10});
     EXPECT_EQ(f.days, day + 1);
     EXPECT_EQ(f.hired, 0);
+    // A day later, with no day below zero, the costs told are the last
+    // day's and today's: the raise has dropped out; the earnings stay.
+    money.RemoveMoney(7, MoneyReason::Hire);
+    while (GameMetaManager::Time()->DaysPassed() == day + 1) Frames(1);
+    f = account->figures();
+    EXPECT_EQ(f.raises, 0);
+    EXPECT_EQ(f.smashed, 0);
+    EXPECT_EQ(f.hireCost, 7);
+    EXPECT_EQ(f.earnings, (std::vector<long long>{10, 5}));
 }
 
 // The game-over card says it: what happened, the figures, and still the
