@@ -742,12 +742,13 @@ void BubbleLayout::placeTail(Entry& e, glm::vec2 head) const {
 void BubbleLayout::placePopups(Entry& e, const Rect& wanted, const glm::vec3& spot) {
     // Money changes and faces keep clear of the panels, the HUD and each
     // other; one with no room near its employee waits unseen. Near is one
-    // place beside, above or below where it would stand: farther off,
-    // nobody could tell whose it is.
+    // place above or below where it would stand, and half a place aside
+    // (its words are narrower than their room): farther off, nobody could
+    // tell whose it is.
     // A working employee's popups come up at the same place many frames
     // running: search again only when something the last search looked at
     // has changed.
-    const Rect near{wanted.x - wanted.width, wanted.y - wanted.height, 3.0f * wanted.width,
+    const Rect near{wanted.x - 0.5f * wanted.width, wanted.y - wanted.height, 2.0f * wanted.width,
                     3.0f * wanted.height};
     const Rect bounds = Rect::MinMax(glm::max(near.min(), frame_.bounds.min()),
                                      glm::min(near.max(), frame_.bounds.max()));

@@ -184,8 +184,8 @@ TEST(BubbleLook, MoneyChangesStackInsteadOfPrintingOverEachOther) {
 }
 
 // Pushed aside by the panels and each other, a money change moves at most
-// one place beside, above or below its employee, else it waits unseen:
-// farther off, nobody could tell whose money it is.
+// one place above or below its employee and half its width aside, else it
+// waits unseen: farther off, nobody could tell whose money it is.
 TEST(BubbleLook, MoneyChangesStayBesideTheirEmployee) {
     GameFixture game(5);
     const std::vector<EmployeeController*> staff = BusyOffice(game);
@@ -209,7 +209,7 @@ TEST(BubbleLook, MoneyChangesStayBesideTheirEmployee) {
             const glm::vec2 head(camera->WorldToScreenPoint(
                 ui.gameObject().GetComponent<ScreenBillboard>()->spot()));
             const glm::vec2 by = glm::abs(at - head);
-            EXPECT_LE(by.x, r.width + 1.0f) << "frame " << frame;
+            EXPECT_LE(by.x, 0.5f * r.width + 1.0f) << "frame " << frame;
             EXPECT_LE(by.y, 3.0f * r.height) << "frame " << frame;
             moved += by.x + by.y > 1.0f;
         }
