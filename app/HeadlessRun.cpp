@@ -82,14 +82,18 @@ std::string WriteSummaryLine(const std::string& line) {
 
 namespace {
 
+void ApplyScreen(const engine::InputRecording::ScreenShape& shape, engine::Screen& screen) {
+    screen.SetSize(shape.width, shape.height);
+    screen.SetPixelRatio(shape.pixelRatio);
+    screen.SetSafeInsets(shape.safe);
+}
+
 // One frame of a recording: its screen, its pointer events and keys, then
 // the frame itself with the wall time the window gave it.
 void PlayRecordedFrame(engine::Runtime& runtime, const engine::InputRecording::Frame& frame) {
     engine::World& world = runtime.world();
-    if (frame.screenWidth > 0) {
-        if (auto* screen = world.GetService<engine::Screen>()) {
-            screen->SetSize(frame.screenWidth, frame.screenHeight);
-        }
+    if (frame.screen.width > 0) {
+        if (auto* screen = world.GetService<engine::Screen>()) ApplyScreen(frame.screen, *screen);
     }
     world.clock().SetPaused(frame.paused);
     if (auto* router = world.GetService<engine::PointerRouter>()) {
@@ -103,6 +107,9 @@ void PlayRecordedFrame(engine::Runtime& runtime, const engine::InputRecording::F
                     break;
                 case engine::PointerRouter::Kind::Up:
                     router->PointerUp(e.pointerId, e.position);
+                    break;
+                case engine::PointerRouter::Kind::Wheel:
+                    router->Wheel(e.position, e.amount);
                     break;
             }
         }
@@ -165,8 +172,7 @@ int RunHeadless(const Options& o) {
         // The window's clock again: its wall times, clamped as it clamped them.
         world.clock().SetMaxDelta(replay->maxStep);
         world.clock().SetTickBase(replay->tickBase);
-        world.SetService(
-            std::make_unique<engine::Screen>(replay->screenWidth, replay->screenHeight));
+        ApplyScreen(replay->screen, world.SetService(std::make_unique<engine::Screen>()));
     } else {
         world.clock().SetFixedStep(o.dt);
         world.clock().SetTickBase(SeededTickBase(seed));

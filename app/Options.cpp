@@ -164,6 +164,25 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         ->option_text("N")
         ->group(windowed)
         ->check(WholeBetween<int>(1, 1000000));
+    std::string windowSize;
+    cli.add_option("--window-size", windowSize,
+                   "Open the window WIDTHxHEIGHT points, from 320x240 to 16384x16384 (default "
+                   "1280x720, shrunk to fit the display)")
+        ->option_text("WxH")
+        ->group(windowed)
+        ->check(CLI::Validator(
+            [](const std::string& s) -> std::string {
+                int w = 0;
+                int h = 0;
+                char x = 0;
+                char rest = 0;
+                if (std::sscanf(s.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' ||
+                    w < 320 || h < 240 || w > 16384 || h > 16384) {
+                    return "must be WIDTHxHEIGHT, from 320x240 to 16384x16384";
+                }
+                return {};
+            },
+            ""));
     // Taken too, not shown: the levels' numbers, 0 (lowest) to 3 (high).
     cli.add_option("--quality", o.quality,
                    "Render quality: lowest, low, medium or high; auto, the default, chooses it "
@@ -185,6 +204,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.get_option("--script")->excludes(autoplay);
     try {
         cli.parse(argc, argv);
+        if (!windowSize.empty()) {
+            char x = 0;
+            std::sscanf(windowSize.c_str(), "%d%c%d", &o.windowWidth, &x, &o.windowHeight);
+        }
     } catch (const CLI::CallForHelp& e) {
         errno = 0;
         return printed("--help", cli.exit(e));

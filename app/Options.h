@@ -17,11 +17,13 @@ struct Options {
     std::string script;                 // path, empty for none
     std::string trace;                  // path, empty for none
     bool summary = false;
-    std::string dataDir;         // empty: the built-in data folder
-    std::string storeDir;        // empty: the player's own store
-    std::string screenshot;      // windowed: write a PNG of the last frame
-    int frames = 0;              // windowed: with a screenshot, frames to render
-    std::string quality;         // windowed: "auto" (empty) or a RenderQuality level name
+    std::string dataDir;     // empty: the built-in data folder
+    std::string storeDir;    // empty: the player's own store
+    std::string screenshot;  // windowed: write a PNG of the last frame
+    int frames = 0;          // windowed: with a screenshot, frames to render
+    std::string quality;     // windowed: "auto" (empty) or a RenderQuality level name
+    int windowWidth = 0;     // windowed: points, 0 for the default size
+    int windowHeight = 0;
     std::string record;          // windowed: also write the game's recording here
     std::string replay;          // headless: play a recording again
     bool reportStartUp = false;  // windowed: print how long the first frame took to come

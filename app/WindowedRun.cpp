@@ -87,6 +87,10 @@ int RunWindowed(const Options& o, engine::StartTimes& startTimes) {
     window.iconSize = game::WindowIcon::kSize;
     window.iconRgba = game::WindowIcon::Paint(window.iconSize);
     window.frames = o.frames;
+    if (o.windowWidth > 0) {
+        window.width = o.windowWidth;
+        window.height = o.windowHeight;
+    }
     // The flag, else the setting; "auto" chooses from the frame times.
     const std::string& quality = o.quality.empty() ? data.settings.renderQuality : o.quality;
     window.quality =

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "engine/app/Runtime.h"
+#include "engine/render/FontAtlas.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/render/RenderQueueBuilder.h"
 #include "engine/render/Screen.h"
-#include "engine/render/gl/FontAtlas.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"

@@ -2,7 +2,8 @@
 # Takes the screenshots in docs/ from the real game in a window under a
 # private Xvfb: the menu and its panels, a busy game, a growth banner, a first
 # game's hint, the pause and its question, the last day below zero, the game
-# over and the advert's house card.
+# over and the advert's house card, in a laptop's 1280 x 800 window
+# (WINDOW_SIZE=WxH for another).
 # Usage: scripts/take-screenshots.sh [BINARY] [OUT_DIR]
 set -euo pipefail
 
@@ -62,7 +63,8 @@ shot() {
         flags=(--script "$work/$name.script")
     fi
     rm -rf "$work/store"
-    DISPLAY="$display" SDL_AUDIODRIVER=dummy timeout 120 "$bin" --seed 4 \
+    DISPLAY="$display" SDL_AUDIODRIVER=dummy timeout 300 "$bin" --seed 4 \
+        --window-size "${WINDOW_SIZE:-1280x800}" \
         --store-dir "$work/store" "${flags[@]}" --frames "$frames" \
         --screenshot "$out/$name.png" "$@" >/dev/null 2>&1
     echo "wrote $out/$name.png"

@@ -43,8 +43,10 @@ InputRecorder::InputRecorder(World& world, InputRecording start,
     world.clock().SetStepFilter([this](double realSeconds) { return step(realSeconds); });
     if (auto* router = world.GetService<PointerRouter>()) {
         router->SetDeliveryObserver(
-            [this](PointerRouter::Kind kind, int pointerId, const glm::vec2& screen) {
-                if (pending_ && room()) pending_->events.push_back({kind, pointerId, screen});
+            [this](PointerRouter::Kind kind, int pointerId, const glm::vec2& screen, float amount) {
+                if (pending_ && room()) {
+                    pending_->events.push_back({kind, pointerId, screen, amount});
+                }
             });
     }
     if (auto* keys = world.GetService<KeyRouter>()) {
@@ -128,24 +130,24 @@ double InputRecorder::step(double realSeconds) {
     InputRecording::Frame frame;
     frame.microseconds = static_cast<std::uint32_t>(std::llround(clamped * 1.0e6));
     frame.paused = world_->clock().paused();
+    const Screen fallback;
     const Screen* screen = world_->GetService<Screen>();
-    const int width = screen ? screen->width() : Screen::kDefaultWidth;
-    const int height = screen ? screen->height() : Screen::kDefaultHeight;
-    if (framesWritten_ == 0 && screenWidth_ == 0) {
+    if (!screen) screen = &fallback;
+    // Everything the layout is made from, so a replay lays the screen out alike.
+    const InputRecording::ScreenShape shape{screen->width(), screen->height(), screen->pixelRatio(),
+                                            screen->safeInsets()};
+    if (framesWritten_ == 0 && screen_.width == 0) {
         // The header waits for the first frame: the window sets the screen
         // and the longest step only once it is open.
-        start_.screenWidth = width;
-        start_.screenHeight = height;
+        start_.screen = shape;
         start_.maxStep = world_->clock().maxDelta();
         // Opened only now, so a run that never plays a frame keeps the last recording.
         open();
         write(start_.Header());
-    } else if (width != screenWidth_ || height != screenHeight_) {
-        frame.screenWidth = width;
-        frame.screenHeight = height;
+    } else if (shape != screen_) {
+        frame.screen = shape;
     }
-    screenWidth_ = width;
-    screenHeight_ = height;
+    screen_ = shape;
     pending_ = std::move(frame);
     return static_cast<double>(pending_->microseconds) / 1.0e6;
 }

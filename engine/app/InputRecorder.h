@@ -77,8 +77,7 @@ private:
     std::vector<std::filesystem::path> files_;  // until the first frame opens them
     std::vector<std::unique_ptr<Output>> outputs_;
     std::optional<InputRecording::Frame> pending_;
-    int screenWidth_ = 0;
-    int screenHeight_ = 0;
+    InputRecording::ScreenShape screen_;
     std::size_t framesWritten_ = 0;
     bool full_ = false;
     bool finished_ = false;

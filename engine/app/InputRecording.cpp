@@ -28,6 +28,8 @@ char kindLetter(PointerRouter::Kind kind) {
             return 'm';
         case PointerRouter::Kind::Up:
             return 'u';
+        case PointerRouter::Kind::Wheel:
+            return 'w';
     }
     return 'd';
 }
@@ -110,6 +112,9 @@ bool parseEvent(std::string_view s, InputRecording::Event& e) {
         case 'u':
             e.kind = PointerRouter::Kind::Up;
             break;
+        case 'w':
+            e.kind = PointerRouter::Kind::Wheel;
+            break;
         default:
             return false;
     }
@@ -118,14 +123,54 @@ bool parseEvent(std::string_view s, InputRecording::Event& e) {
     if (colon == std::string_view::npos || comma == std::string_view::npos || comma < colon) {
         return false;
     }
+    std::string_view y = s.substr(comma + 1);
+    e.amount = 0.0f;
+    if (e.kind == PointerRouter::Kind::Wheel) {
+        const std::size_t second = y.find(',');
+        if (second == std::string_view::npos || !parseCoordinate(y.substr(second + 1), e.amount)) {
+            return false;
+        }
+        y = y.substr(0, second);
+    }
     return parseInt(s.substr(1, colon - 1), e.pointerId) &&
            parseCoordinate(s.substr(colon + 1, comma - colon - 1), e.position.x) &&
-           parseCoordinate(s.substr(comma + 1), e.position.y);
+           parseCoordinate(y, e.position.y);
 }
 
-bool parseScreen(std::string_view w, std::string_view h, int& width, int& height) {
-    return parseInt(w, width) && parseInt(h, height) && width >= 1 && height >= 1 &&
-           width <= kMaxScreenSide && height <= kMaxScreenSide;
+// "W H" or "W H RATIO TOP RIGHT BOTTOM LEFT", from w[first] on.
+bool parseScreen(const std::vector<std::string_view>& w, std::size_t first,
+                 InputRecording::ScreenShape& out) {
+    const std::size_t n = w.size() - first;
+    if (n != 2 && n != 7) return false;
+    InputRecording::ScreenShape s;
+    if (!parseInt(w[first], s.width) || !parseInt(w[first + 1], s.height) || s.width < 1 ||
+        s.height < 1 || s.width > kMaxScreenSide || s.height > kMaxScreenSide) {
+        return false;
+    }
+    if (n == 7) {
+        double v[5];
+        for (int i = 0; i < 5; ++i) {
+            if (!parseDouble(w[first + 2 + i], v[i])) return false;
+        }
+        if (v[0] < 0.25 || v[0] > 16.0) return false;
+        for (int i = 1; i < 5; ++i) {
+            if (v[i] < 0.0 || v[i] > kMaxScreenSide) return false;
+        }
+        s.pixelRatio = static_cast<float>(v[0]);
+        s.safe = {static_cast<float>(v[1]), static_cast<float>(v[2]), static_cast<float>(v[3]),
+                  static_cast<float>(v[4])};
+    }
+    out = s;
+    return true;
+}
+
+std::string screenWords(const InputRecording::ScreenShape& s) {
+    std::string out = fmt::format("{} {}", s.width, s.height);
+    if (s.pixelRatio != 1.0f || s.safe != Screen::Insets{}) {
+        out += fmt::format(" {} {} {} {} {}", s.pixelRatio, s.safe.top, s.safe.right, s.safe.bottom,
+                           s.safe.left);
+    }
+    return out;
 }
 
 constexpr std::size_t kMaxPressName = 64;
@@ -209,8 +254,9 @@ std::string parseFrameWords(const std::vector<std::string_view>& w, InputRecordi
         }
         InputRecording::Event e;
         if (!parseEvent(w[i], e)) {
-            return fmt::format("\"{}\" is not a pointer event (d, m or u<id>:<x>,<y>)",
-                               w[i].substr(0, 40));
+            return fmt::format(
+                "\"{}\" is not a pointer event (d, m or u<id>:<x>,<y>; w<id>:<x>,<y>,<pixels>)",
+                w[i].substr(0, 40));
         }
         f.events.push_back(e);
     }
@@ -224,7 +270,7 @@ std::string InputRecording::Header() const {
     out += fmt::format("version {}\n", version.empty() ? "unknown" : version);
     out += fmt::format("seed {}\nticks {}\nmax-step {}\n", seed, tickBase, maxStep);
     if (!dataDigest.empty()) out += fmt::format("data {}\n", dataDigest);
-    out += fmt::format("screen {} {}\n", screenWidth, screenHeight);
+    out += fmt::format("screen {}\n", screenWords(screen));
     for (const auto& [name, value] : options) out += fmt::format("option {} {}\n", name, value);
     for (const std::string& line : store) out += "store " + line + "\n";
     out += "frames\n";
@@ -233,12 +279,13 @@ std::string InputRecording::Header() const {
 
 std::string InputRecording::FrameLines(const Frame& f) {
     std::string out;
-    if (f.screenWidth > 0) out += fmt::format("s {} {}\n", f.screenWidth, f.screenHeight);
+    if (f.screen.width > 0) out += fmt::format("s {}\n", screenWords(f.screen));
     out += fmt::format("{}", f.microseconds);
     if (f.paused) out += " p";
     for (const Event& e : f.events) {
         out +=
             fmt::format(" {}{}:{},{}", kindLetter(e.kind), e.pointerId, e.position.x, e.position.y);
+        if (e.kind == PointerRouter::Kind::Wheel) out += fmt::format(",{}", e.amount);
     }
     for (KeyRouter::Key key : f.keys) out += fmt::format(" k{}", keyName(key));
     for (const std::string& name : f.presses) out += " b" + escapePress(name);
@@ -275,7 +322,7 @@ bool InputRecording::FrameReader::Next(Frame& frame) {
         const std::vector<std::string_view> w = words(text_.substr(at_, newline - at_));
         at_ = newline + 1;
         if (w[0] == "s") {
-            (void)parseScreen(w[1], w[2], frame.screenWidth, frame.screenHeight);
+            (void)parseScreen(w, 1, frame.screen);
             continue;
         }
         (void)parseFrameWords(w, frame);
@@ -301,7 +348,6 @@ InputRecording InputRecording::parse(std::string text, const std::string& shownN
     const std::string_view all = text;
     enum class Part { Magic, Header, Frames, Done } part = Part::Magic;
     bool haveSeed = false, haveTicks = false, haveScreen = false;
-    int pendingWidth = 0, pendingHeight = 0;
     std::size_t at = 0;
     while (at < text.size()) {
         ++lineNumber;
@@ -348,9 +394,11 @@ InputRecording InputRecording::parse(std::string text, const std::string& shownN
                     }
                 } else if (w.size() == 2 && w[0] == "data") {
                     r.dataDigest = std::string(w[1]);
-                } else if (w.size() == 3 && w[0] == "screen") {
-                    if (!parseScreen(w[1], w[2], r.screenWidth, r.screenHeight)) {
-                        fail("the screen must be 1..16384 pixels each way");
+                } else if (w[0] == "screen") {
+                    if (!parseScreen(w, 1, r.screen)) {
+                        fail(
+                            "the screen must be WIDTH HEIGHT, 1..16384 pixels, then perhaps its "
+                            "pixel ratio (0.25..16) and safe insets (points)");
                     }
                     haveScreen = true;
                 } else if (w.size() == 3 && w[0] == "option") {
@@ -375,8 +423,11 @@ InputRecording InputRecording::parse(std::string text, const std::string& shownN
                     break;
                 }
                 if (w[0] == "s") {
-                    if (w.size() != 3 || !parseScreen(w[1], w[2], pendingWidth, pendingHeight)) {
-                        fail("a screen line is \"s WIDTH HEIGHT\", 1..16384 pixels");
+                    ScreenShape shape;
+                    if (!parseScreen(w, 1, shape)) {
+                        fail(
+                            "a screen line is \"s WIDTH HEIGHT\", 1..16384 pixels, then "
+                            "perhaps its pixel ratio and safe insets");
                     }
                     break;
                 }
@@ -384,7 +435,6 @@ InputRecording InputRecording::parse(std::string text, const std::string& shownN
                 if (const std::string problem = parseFrameWords(w, f); !problem.empty()) {
                     fail(problem);
                 }
-                pendingWidth = pendingHeight = 0;
                 ++r.frameCount_;
                 // Up to the end of the last whole frame: a screen line
                 // after it has no frame to change.

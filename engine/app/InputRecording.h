@@ -10,6 +10,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/render/Screen.h"
 #include "engine/ui/KeyRouter.h"
 #include "engine/ui/PointerRouter.h"
 
@@ -26,15 +27,18 @@ namespace engine {
 //   ticks 1735100000000
 //   max-step 0.1
 //   data 0123456789abcdef
-//   screen 1280 720
+//   screen 1280 720                  pixels; then, unless 1 and none, the
+//                                    pixels per point and the safe insets
+//                                    in points (top right bottom left)
 //   option hints on                  how the front end set the game up (plain words)
 //   store <a line of the store file, as it stands>
 //   frames
 //   16667 d0:640,586 u0:640,586      microseconds, then events: d/m/u<pointer>:<x>,<y>
+//   16667 w-1:640,586,120            the wheel: w<pointer>:<x>,<y>,<pixels>
 //   16667 p kPause                   a frame the clock was paused in, a key delivered
 //   16667 bcv-accept                 a press an automatic player made in the frame
 //   16667 vrender_quality=1          a value the platform stored after the frame
-//   s 800 600                        the screen size from the next frame on
+//   s 800 600                        the screen from the next frame on (as "screen")
 //   end
 //
 // A recording cut short (a crash) has no "end"; it plays as far as it goes.
@@ -56,13 +60,22 @@ public:
         PointerRouter::Kind kind = PointerRouter::Kind::Down;
         int pointerId = 0;
         glm::vec2 position{0.0f};
+        float amount = 0.0f;  // the wheel's pixels
         friend bool operator==(const Event&, const Event&) = default;
+    };
+    // The screen a game was shown on: what its layout was made from.
+    struct ScreenShape {
+        int width = 0;  // pixels, 1..16384
+        int height = 0;
+        float pixelRatio = 1.0f;  // 0.25..16
+        Screen::Insets safe;      // points, 0..16384 each
+        friend bool operator==(const ScreenShape&, const ScreenShape&) = default;
     };
     struct Frame {
         std::uint32_t microseconds = 0;
         bool paused = false;
-        int screenWidth = 0;  // with screenHeight: a new size from this frame on; 0 for none
-        int screenHeight = 0;
+        // A new screen from this frame on; none while its width is 0.
+        ScreenShape screen;
         std::vector<Event> events;
         std::vector<KeyRouter::Key> keys;  // delivered after the pointer events
         // Buttons an automatic player (a script, --autoplay) pressed in the
@@ -86,8 +99,7 @@ public:
     std::uint64_t tickBase = 0;
     double maxStep = 0.1;    // seconds, 0.001..1
     std::string dataDigest;  // of the data files played with; may be empty
-    int screenWidth = 0;     // 1..16384
-    int screenHeight = 0;
+    ScreenShape screen;
     // The game's set-up that a replay must share (name, value; both plain
     // words, see IsPlainKey), in order; a name once.
     std::vector<std::pair<std::string, std::string>> options;

@@ -67,7 +67,15 @@ glm::mat4 Camera::viewMatrix() const {
 glm::mat4 Camera::projectionMatrix() const {
     const float halfH = viewHalfHeight();
     const float halfW = halfH * aspect();
-    return glm::ortho(-halfW, halfW, -halfH, halfH, near_, far_);
+    // The frame's centre, not the screen's, lies on the axis.
+    const glm::vec2 c = frameCentre();
+    return glm::ortho(-halfW * (1.0f + 2.0f * c.x), halfW * (1.0f - 2.0f * c.x),
+                      -halfH * (1.0f - 2.0f * c.y) + shift_, halfH * (1.0f + 2.0f * c.y) + shift_,
+                      near_, far_);
+}
+
+glm::vec2 Camera::frameCentre() const {
+    return {frame_.x + frame_.width * 0.5f - 0.5f, frame_.y + frame_.height * 0.5f - 0.5f};
 }
 
 Camera::Projection Camera::projection() const {
@@ -83,6 +91,9 @@ Camera::Projection Camera::projection() const {
     p.height = static_cast<float>(screen ? screen->height() : Screen::kDefaultHeight);
     p.halfHeight = viewHalfHeight();
     p.halfWidth = p.halfHeight * p.width / p.height;
+    const glm::vec2 c = frameCentre();
+    p.offset = {c.x * p.width, c.y * p.height};
+    p.shift = shift_;
     return p;
 }
 
@@ -97,8 +108,9 @@ glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const {
     const float h = static_cast<float>(pixelHeight());
     const float halfH = viewHalfHeight();
     const float halfW = halfH * w / h;
-    const float x = (screen.x / w - 0.5f) * 2.0f * halfW;
-    const float y = (0.5f - screen.y / h) * 2.0f * halfH;
+    const glm::vec2 c = frameCentre();
+    const float x = (screen.x / w - 0.5f - c.x) * 2.0f * halfW;
+    const float y = (0.5f - screen.y / h + c.y) * 2.0f * halfH + shift_;
     return t.position() + q * glm::vec3(x, y, screen.z);
 }
 
@@ -116,11 +128,36 @@ void Camera::SetViewMargin(float worldUnits) {
     viewMargin_ = std::isnan(worldUnits) ? 0.0f : std::clamp(worldUnits, 0.0f, 1000.0f);
 }
 
+void Camera::SetViewWidth(float scale, float margin) {
+    widthScale_ = std::isnan(scale) ? 0.0f : std::clamp(scale, 0.0f, 100.0f);
+    widthMargin_ = std::isnan(margin) ? 0.0f : std::clamp(margin, 0.0f, 1000.0f);
+}
+
+void Camera::SetViewShift(float worldUnits) {
+    shift_ = std::isfinite(worldUnits) ? worldUnits : 0.0f;
+}
+
+void Camera::SetFrame(const Rect& f) {
+    if (std::isnan(f.x) || std::isnan(f.y) || std::isnan(f.width) || std::isnan(f.height)) {
+        frame_ = Rect{0.0f, 0.0f, 1.0f, 1.0f};
+        return;
+    }
+    constexpr float kLeast = 0.05f;
+    const float w = std::clamp(f.width, kLeast, 1.0f);
+    const float h = std::clamp(f.height, kLeast, 1.0f);
+    frame_ = Rect{std::clamp(f.x, 0.0f, 1.0f - w), std::clamp(f.y, 0.0f, 1.0f - h), w, h};
+}
+
 float Camera::viewHalfHeight() const {
+    // Across the frame first: the lens describes what it shows.
     float halfH = orthographicSize_ * viewScale_ + viewMargin_;
-    const float a = aspect();
+    const float a = (frame_.width * static_cast<float>(pixelWidth())) /
+                    (frame_.height * static_cast<float>(pixelHeight()));
     if (minAspect_ > 0.0f && a > 0.0f && a < minAspect_) halfH *= minAspect_ / a;
-    return halfH;
+    if (widthScale_ > 0.0f && a > 0.0f) {
+        halfH = std::max(halfH, (orthographicSize_ * widthScale_ + widthMargin_) / a);
+    }
+    return halfH / frame_.height;
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/core/Color.h"
 #include "engine/render/Ray.h"
 #include "engine/scene/Component.h"
+#include "engine/ui/Rect.h"
 
 namespace engine {
 
@@ -37,14 +38,18 @@ public:
         float height = 1.0f;
         float halfWidth = 1.0f;
         float halfHeight = 1.0f;
+        // Pixels from the screen's centre to where the camera's axis shows.
+        glm::vec2 offset{0.0f};
+        // World units the view is moved up by (SetViewShift).
+        float shift = 0.0f;
 
         [[nodiscard]] glm::vec3 WorldToScreenPoint(const glm::vec3& world) const {
             const glm::vec3 d = world - eye;
             const float x = glm::dot(d, right);
-            const float y = glm::dot(d, up);
+            const float y = glm::dot(d, up) - shift;
             const float depth = glm::dot(d, forward);
-            return {(x / halfWidth * 0.5f + 0.5f) * width, (0.5f - y / halfHeight * 0.5f) * height,
-                    depth};
+            return {(x / halfWidth * 0.5f + 0.5f) * width + offset.x,
+                    (0.5f - y / halfHeight * 0.5f) * height + offset.y, depth};
         }
     };
     [[nodiscard]] Projection projection() const;
@@ -61,12 +66,31 @@ public:
     // viewScale in [0.01, 100]; minAspect >= 0 (0 turns the widening off).
     void SetViewScale(float viewScale, float minAspect = 0.0f);
     [[nodiscard]] float viewScale() const { return viewScale_; }
+    // The view is at least orthographicSize() x scale + margin half-wide
+    // across the frame: how a narrow frame keeps what it frames whole
+    // without the height's margin. scale in [0, 100] (0 turns it off),
+    // margin in [0, 1000]; clamped, NaN reads as 0.
+    void SetViewWidth(float scale, float margin);
+    // The part of the screen the lens frames, in fractions of the screen
+    // from its top-left corner (x right, y down): the orthographic size and
+    // the lens above describe what this rectangle shows, centred on the
+    // camera's axis, and the rest of the screen shows what lies around it.
+    // The whole screen by default. Kept inside the screen, each side at
+    // least 0.05; NaN reads as the whole screen.
+    void SetFrame(const Rect& fractions);
+    [[nodiscard]] const Rect& frame() const { return frame_; }
+    // World units the frame's centre sits above the camera's axis (below,
+    // negative): where what it frames is lopsided about the axis. Not finite
+    // reads as 0.
+    void SetViewShift(float worldUnits);
+    [[nodiscard]] float viewShift() const { return shift_; }
     // World units added to the half height whatever the orthographic size:
     // room for what stands out of the framed area by a fixed amount (walls,
     // figures, labels above them). 0..1000, clamped; NaN reads as 0.
     void SetViewMargin(float worldUnits);
     [[nodiscard]] float viewMargin() const { return viewMargin_; }
-    // Half the height of what the camera sees now, in world units.
+    // Half the height of what the camera sees now across the whole screen,
+    // in world units.
     [[nodiscard]] float viewHalfHeight() const;
 
     // Distances in world units along forward; 0 <= near < far, both finite.
@@ -99,10 +123,17 @@ public:
     [[nodiscard]] Ray ScreenPointToRay(const glm::vec2& screen) const;
 
 private:
+    // Fractions of the screen from its centre to the frame's centre.
+    [[nodiscard]] glm::vec2 frameCentre() const;
+
     float orthographicSize_ = 5.0f;
     float viewScale_ = 1.0f;
     float viewMargin_ = 0.0f;
     float minAspect_ = 0.0f;
+    float widthScale_ = 0.0f;
+    float widthMargin_ = 0.0f;
+    Rect frame_{0.0f, 0.0f, 1.0f, 1.0f};
+    float shift_ = 0.0f;
     float near_ = 0.3f;
     float far_ = 1000.0f;
     Color background_{0.19f, 0.30f, 0.47f, 1.0f};

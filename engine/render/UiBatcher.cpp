@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/render/GlyphSource.h"
+#include "engine/render/TextLayout.h"
 #include "engine/render/TextureLibrary.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -31,12 +32,6 @@ glm::vec2 onPerimeter(const Rect& r, float degrees) {
     if (std::abs(d.y) > 1e-6f) t = std::min(t, half.y / std::abs(d.y));
     return r.center() + d * t;
 }
-
-struct Line {
-    std::size_t begin = 0;
-    std::size_t end = 0;  // exclusive, trailing spaces dropped
-    float width = 0.0f;   // pixels
-};
 
 }  // namespace
 
@@ -217,101 +212,70 @@ std::vector<char32_t> UiBatcher::DecodeUtf8(std::string_view s) {
 void UiBatcher::AddText(const Text& text, const Element& e) {
     const glm::vec4 color = toVec4(text.color()) * e.tint;
     const Rect& r = e.rect;
+    Text::Drawn& drawn = text.drawnRecord();
     if (color.w <= 0.0f || text.text().empty() || !(r.width > 0.0f) || !(r.height > 0.0f)) return;
 
     // Screen pixels per element unit, along the element's y axis (a font size is a height).
     const glm::vec3 up = glm::vec3(e.toOutput[1]);
     const float ppu = glm::length(up) * e.pixelsPerOutputUnit;
-    if (!(ppu > 1e-4f)) return;
-    const float wantedPixels = text.fontSize() * ppu;
-    if (wantedPixels < 1.0f) return;  // too small to read; nothing to draw
-    const int px = std::clamp(static_cast<int>(std::lround(wantedPixels)),
-                              GlyphSource::kMinPixelHeight, GlyphSource::kMaxPixelHeight);
-    // Beyond the largest raster size glyphs are scaled up rather than cut.
-    const float stretch = wantedPixels / static_cast<float>(px);
-    const float unitsPerPixel = stretch / ppu;
-
     codepoints_ = DecodeUtf8(text.text());
     const auto& cps = codepoints_;
-    const GlyphSource::LineMetrics m = glyphs_->Metrics(px);
-    const float lineAdvance = m.ascent + m.descent + m.lineGap;
-    const float maxWidth = r.width / unitsPerPixel;
-
-    auto advanceOf = [&](std::size_t i) -> float {
-        const GlyphSource::Glyph* g = glyphs_->Find(cps[i], px);
-        if (!g) {
-            overflowed_ = true;
-            return 0.0f;
-        }
-        float a = g->advance;
-        if (i + 1 < cps.size()) a += glyphs_->Kerning(cps[i], cps[i + 1], px);
-        return a;
-    };
-
-    // Lines: explicit breaks, then wrapping at the last space that fits; a
-    // word longer than the line is broken where it overflows.
-    std::vector<Line> lines;
-    std::size_t lineStart = 0;
-    while (lineStart <= cps.size()) {
-        Line line{lineStart, lineStart, 0.0f};
-        float width = 0.0f;
-        std::size_t lastSpace = std::string::npos;
-        float widthAtSpace = 0.0f;
-        std::size_t i = lineStart;
-        std::size_t next = cps.size() + 1;
-        for (; i < cps.size(); ++i) {
-            if (cps[i] == U'\n') {
-                next = i + 1;
-                break;
-            }
-            const float a = advanceOf(i);
-            if (width + a > maxWidth && i > lineStart && cps[i] != U' ') {
-                if (lastSpace != std::string::npos) {
-                    i = lastSpace;
-                    width = widthAtSpace;
-                    next = lastSpace + 1;
-                } else {
-                    next = i;
-                }
-                break;
-            }
-            if (cps[i] == U' ') {
-                lastSpace = i;
-                widthAtSpace = width;
-            }
-            width += a;
-        }
-        line.end = i;
-        while (line.end > line.begin && cps[line.end - 1] == U' ') {
-            --line.end;
-        }
-        line.width = 0.0f;
-        for (std::size_t k = line.begin; k < line.end; ++k) {
-            const GlyphSource::Glyph* g = glyphs_->Find(cps[k], px);
-            line.width += g ? g->advance : 0.0f;
-            if (k + 1 < line.end) line.width += glyphs_->Kerning(cps[k], cps[k + 1], px);
-        }
-        lines.push_back(line);
-        if (next > cps.size()) break;
-        lineStart = next;
+    // The last frame's size is tried first while nothing it came from has changed.
+    const bool same = drawn.drawn && drawn.text == text.text() && drawn.boxWidth == r.width &&
+                      drawn.boxHeight == r.height && drawn.pixelsPerUnit == ppu &&
+                      drawn.wantedSize == text.fontSize() && drawn.floorSize == text.minFontSize();
+    TextLayout::Result& laid = layout_;
+    if (!TextLayout::Lay(*glyphs_, cps, text.fontSize(), text.minFontSize(), r.size(), ppu, laid,
+                         same ? drawn.pixelHeight : 0)) {
+        // Nothing drawn: too small to read, or the atlas is full (laid out again).
+        if (!(ppu > 1e-4f) || text.fontSize() * ppu < 1.0f) return;
+        overflowed_ = true;
+        return;
     }
+    const int px = laid.pixelHeight;
+    const float unitsPerPixel = laid.unitsPerPixel;
+    const float maxWidth = r.width / unitsPerPixel;
+    const float stretch = laid.stretch;
+    const GlyphSource::LineMetrics& m = laid.metrics;
 
     const auto a = text.alignment();
     const int column = static_cast<int>(a) % 3;  // left, centre, right
-    const int row = static_cast<int>(a) / 3;     // upper, middle, lower
+    int row = static_cast<int>(a) / 3;           // upper, middle, lower
     const float boxHeight = r.height / unitsPerPixel;
-    const float textHeight =
-        static_cast<float>(lines.size()) * lineAdvance - (lines.empty() ? 0.0f : m.lineGap);
-    float top = 0.0f;  // pixels below the rectangle's top edge
+    const float textHeight = laid.contentHeight;
+    const bool scrolls = text.overflow() == Text::Overflow::Scroll;
+    // A text taller than its box reads from its first line, moved by its offset.
+    float shift = 0.0f;  // pixels the lines move up
+    if (scrolls && textHeight > boxHeight) {
+        row = 0;
+        shift = std::min(text.scrollOffset() / unitsPerPixel, textHeight - boxHeight);
+    }
+    float top = -shift;  // pixels below the rectangle's top edge
     if (row == 1) top = (boxHeight - textHeight) * 0.5f;
     if (row == 2) top = boxHeight - textHeight;
 
-    for (std::size_t li = 0; li < lines.size(); ++li) {
-        const Line& line = lines[li];
+    if (!same) {
+        drawn.drawn = true;
+        drawn.text = text.text();
+        drawn.boxWidth = r.width;
+        drawn.boxHeight = r.height;
+        drawn.pixelsPerUnit = ppu;
+        drawn.wantedSize = text.fontSize();
+        drawn.floorSize = text.minFontSize();
+        drawn.pixelHeight = px;
+    }
+    drawn.fontSize = laid.fontSize;
+    drawn.contentHeight = textHeight * unitsPerPixel;
+    drawn.fits = laid.fits;
+    glm::vec2 inkLo(1e30f);
+    glm::vec2 inkHi(-1e30f);
+
+    for (std::size_t li = 0; li < laid.lines.size(); ++li) {
+        const TextLayout::Line& line = laid.lines[li];
         float pen = 0.0f;
         if (column == 1) pen = (maxWidth - line.width) * 0.5f;
         if (column == 2) pen = maxWidth - line.width;
-        const float baseline = top + static_cast<float>(li) * lineAdvance + m.ascent;
+        const float baseline = top + static_cast<float>(li) * laid.lineAdvance + m.ascent;
         for (std::size_t k = line.begin; k < line.end; ++k) {
             const GlyphSource::Glyph* g = glyphs_->Find(cps[k], px);
             if (!g) {
@@ -320,33 +284,67 @@ void UiBatcher::AddText(const Text& text, const Element& e) {
             }
             if (g->size.x > 0.0f && g->size.y > 0.0f) {
                 // Element space: x from the left edge, y down from the top edge.
-                const float x0 = r.xMin() + (pen + g->offset.x) * unitsPerPixel;
-                const float y0 = r.yMax() - (baseline + g->offset.y) * unitsPerPixel;
-                const float x1 = x0 + g->size.x * unitsPerPixel;
-                const float y1 = y0 - g->size.y * unitsPerPixel;
-                glm::vec3 p[4];
-                if (e.snapToPixels && stretch == 1.0f) {
-                    glm::vec3 tl = apply(e.toOutput, x0, y0);
-                    tl.x = std::round(tl.x);
-                    tl.y = std::round(tl.y);
-                    p[0] = tl + glm::vec3(0.0f, g->size.y, 0.0f);
-                    p[1] = tl;
-                    p[2] = tl + glm::vec3(g->size.x, 0.0f, 0.0f);
-                    p[3] = tl + glm::vec3(g->size.x, g->size.y, 0.0f);
-                } else {
-                    p[0] = apply(e.toOutput, x0, y1);
-                    p[1] = apply(e.toOutput, x0, y0);
-                    p[2] = apply(e.toOutput, x1, y0);
-                    p[3] = apply(e.toOutput, x1, y1);
+                float x0 = r.xMin() + (pen + g->offset.x) * unitsPerPixel;
+                float y0 = r.yMax() - (baseline + g->offset.y) * unitsPerPixel;
+                float x1 = x0 + g->size.x * unitsPerPixel;
+                float y1 = y0 - g->size.y * unitsPerPixel;
+                inkLo = glm::min(inkLo, glm::vec2(x0, y1));
+                inkHi = glm::max(inkHi, glm::vec2(x1, y0));
+                glm::vec2 uvMin = g->uvMin;
+                glm::vec2 uvMax = g->uvMax;
+                bool clipped = false;
+                bool shown = true;
+                if (scrolls) {
+                    // Only the part inside the rectangle is drawn.
+                    shown = x1 > r.xMin() && x0 < r.xMax() && y0 > r.yMin() && y1 < r.yMax();
+                    const float du = (uvMax.x - uvMin.x) / (x1 - x0);
+                    const float dv = (uvMax.y - uvMin.y) / (y0 - y1);
+                    if (x0 < r.xMin()) {
+                        uvMin.x += (r.xMin() - x0) * du;
+                        x0 = r.xMin();
+                        clipped = true;
+                    }
+                    if (x1 > r.xMax()) {
+                        uvMax.x -= (x1 - r.xMax()) * du;
+                        x1 = r.xMax();
+                        clipped = true;
+                    }
+                    if (y0 > r.yMax()) {
+                        uvMin.y += (y0 - r.yMax()) * dv;
+                        y0 = r.yMax();
+                        clipped = true;
+                    }
+                    if (y1 < r.yMin()) {
+                        uvMax.y -= (r.yMin() - y1) * dv;
+                        y1 = r.yMin();
+                        clipped = true;
+                    }
                 }
-                const glm::vec2 uv[4] = {
-                    {g->uvMin.x, g->uvMax.y}, g->uvMin, {g->uvMax.x, g->uvMin.y}, g->uvMax};
-                quad(p, uv, color, -1);
+                if (shown) {
+                    glm::vec3 p[4];
+                    if (e.snapToPixels && stretch == 1.0f && !clipped) {
+                        glm::vec3 tl = apply(e.toOutput, x0, y0);
+                        tl.x = std::round(tl.x);
+                        tl.y = std::round(tl.y);
+                        p[0] = tl + glm::vec3(0.0f, g->size.y, 0.0f);
+                        p[1] = tl;
+                        p[2] = tl + glm::vec3(g->size.x, 0.0f, 0.0f);
+                        p[3] = tl + glm::vec3(g->size.x, g->size.y, 0.0f);
+                    } else {
+                        p[0] = apply(e.toOutput, x0, y1);
+                        p[1] = apply(e.toOutput, x0, y0);
+                        p[2] = apply(e.toOutput, x1, y0);
+                        p[3] = apply(e.toOutput, x1, y1);
+                    }
+                    const glm::vec2 uv[4] = {{uvMin.x, uvMax.y}, uvMin, {uvMax.x, uvMin.y}, uvMax};
+                    quad(p, uv, color, -1);
+                }
             }
             pen += g->advance;
             if (k + 1 < line.end) pen += glyphs_->Kerning(cps[k], cps[k + 1], px);
         }
     }
+    drawn.ink = inkLo.x <= inkHi.x ? Rect::MinMax(inkLo, inkHi) : Rect{};
 }
 
 }  // namespace engine

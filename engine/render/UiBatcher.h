@@ -6,6 +6,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "engine/render/RenderQueue.h"
+#include "engine/render/TextLayout.h"
 #include "engine/ui/Rect.h"
 
 namespace engine {
@@ -17,7 +18,8 @@ class TextureLibrary;
 
 // Turns UI graphics into triangles for one canvas pass: images (plain or cut
 // from a sprite, with linear and radial fills) and text laid out with the
-// glyph source, wrapped at spaces and aligned in its rectangle. Glyphs are
+// glyph source (TextLayout), aligned in its rectangle, and clipped to it
+// when it scrolls; each text keeps a record of how it was laid out. Glyphs are
 // rasterised at the size they cover on screen and, in screen space, put on
 // whole pixels, so text stays crisp at every scale.
 class UiBatcher {
@@ -66,6 +68,7 @@ private:
     std::vector<RenderQueue::UiVertex>* vertices_ = nullptr;
     std::vector<RenderQueue::UiBatch>* batches_ = nullptr;
     std::vector<char32_t> codepoints_;  // scratch, kept between calls
+    TextLayout::Result layout_;
     bool overflowed_ = false;
 };
 

@@ -106,6 +106,27 @@ Rect Canvas::rootRectFor(const glm::vec2& screen, float scale) const {
     return Rect{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
+Rect Canvas::safeRect() const {
+    const Screen* s = world().GetService<Screen>();
+    if (renderMode_ != RenderMode::ScreenSpace || !s) return rootRect();
+    glm::vec2 size;
+    float ratio = 1.0f;
+    screen(size, ratio);
+    const float scale = scaleFor(size, ratio);
+    const Rect root = rootRectFor(size, scale);
+    const Rect safe = s->safeArea();
+    // Screen pixels (y down) to canvas units (y up from the root's corner).
+    return Rect{root.x + safe.x / scale, root.y + (size.y - safe.yMax()) / scale,
+                safe.width / scale, safe.height / scale};
+}
+
+float Canvas::pointsPerUnit() const {
+    glm::vec2 size;
+    float ratio = 1.0f;
+    screen(size, ratio);
+    return renderMode_ == RenderMode::ScreenSpace ? scaleFor(size, ratio) / ratio : 1.0f / ratio;
+}
+
 Canvas::ScreenMapping Canvas::screenMapping() const {
     glm::vec2 size;
     float ratio = 1.0f;

@@ -82,6 +82,11 @@ public:
 
     // The root element's rectangle in canvas space (the root's own space).
     [[nodiscard]] Rect rootRect() const;
+    // The part of rootRect() inside the Screen's safe area (screen space);
+    // rootRect() itself in world space.
+    [[nodiscard]] Rect safeRect() const;
+    // Points per canvas unit (1 / the Screen's pixel ratio in world space).
+    [[nodiscard]] float pointsPerUnit() const;
 
     // What maps canvas space to the screen in screen space, from one look at
     // the screen: the root's lower corner, the scale and the screen's height.

@@ -4,13 +4,17 @@
 #include <typeinfo>
 #include <utility>
 
+#include <glm/geometric.hpp>
+
 #include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasRegistry.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollView.h"
 
 namespace engine {
 namespace {
@@ -65,6 +69,10 @@ void PointerRouter::PointerUp(int pointerId, const glm::vec2& screen) {
     queue_.push_back({Kind::Up, pointerId, screen});
 }
 
+void PointerRouter::Wheel(const glm::vec2& screen, float pixels) {
+    queue_.push_back({Kind::Wheel, kScriptedPointer, screen, pixels});
+}
+
 void PointerRouter::Click(const glm::vec2& screen) {
     PointerDown(kScriptedPointer, screen);
     PointerUp(kScriptedPointer, screen);
@@ -106,6 +114,14 @@ Button* PointerRouter::buttonFor(RectTransform* element) {
     for (RectTransform* rt = element; rt; rt = rt->parentRect()) {
         Button* b = rt->button();
         if (b && b->enabled()) return b->interactable() ? b : nullptr;
+    }
+    return nullptr;
+}
+
+ScrollView* PointerRouter::scrollFor(RectTransform* element) {
+    for (RectTransform* rt = element; rt; rt = rt->parentRect()) {
+        auto* view = rt->gameObject().GetComponent<ScrollView>();
+        if (view && view->enabled()) return view;
     }
     return nullptr;
 }
@@ -217,7 +233,7 @@ void PointerRouter::ProcessInput() {
     events.swap(queue_);
     lastDown_.valid = false;
     for (const QueuedEvent& e : events) {
-        if (observer_) observer_(e.kind, e.pointerId, e.position);
+        if (observer_) observer_(e.kind, e.pointerId, e.position, e.amount);
         deliver(e);
     }
     lastDown_.valid = false;
@@ -233,6 +249,11 @@ void PointerRouter::deliver(const QueuedEvent& e) {
                         e.pointerId == lastDown_.pointerId && e.position == lastDown_.position &&
                         beforeHitTest_.HeldCount() == 0;
     lastDown_.valid = false;
+    if (e.kind == Kind::Wheel) {
+        if (ScrollView* view = scrollFor(raycastElement(e.position)))
+            view->ScrollByPixels(e.amount);
+        return;
+    }
     if (pointers_.size() >= pruneAt_ && !pointers_.contains(e.pointerId)) prune();
     PointerState& state = pointers_[e.pointerId];
     state.position = e.position;
@@ -240,15 +261,39 @@ void PointerRouter::deliver(const QueuedEvent& e) {
         case Kind::Down: {
             // A down without the up of the last press drops that press.
             if (Button* old = state.pressed.get()) old->held_ = false;
-            Button* b = ButtonAt(e.position);
+            RectTransform* hit = raycastElement(e.position);
+            Button* b = buttonFor(hit);
             lastDown_ = {true, e.pointerId, e.position, b};
             state.down = true;
             state.pressed = b;
+            state.scroll = scrollFor(hit);
+            state.start = e.position;
+            state.last = e.position;
+            state.dragging = false;
             if (b) b->held_ = true;
             break;
         }
         case Kind::Move: {
             if (!state.down) break;
+            if (ScrollView* view = state.scroll.get()) {
+                if (!state.dragging) {
+                    const auto* screen = world_->GetService<Screen>();
+                    const float slop = kDragSlopPoints * (screen ? screen->pixelRatio() : 1.0f);
+                    state.dragging = glm::distance(e.position, state.start) > slop;
+                    // A drag presses nothing, wherever it ends.
+                    if (state.dragging) {
+                        if (Button* pressed = state.pressed.get()) pressed->held_ = false;
+                        state.pressed.Reset();
+                        state.last = state.start;
+                    }
+                }
+                if (state.dragging) {
+                    // The lines follow the finger: up the screen is on through the text.
+                    view->ScrollByPixels(state.last.y - e.position.y);
+                    state.last = e.position;
+                    break;
+                }
+            }
             if (Button* pressed = state.pressed.get()) {
                 pressed->held_ = ButtonAt(e.position) == pressed;
             }
@@ -259,6 +304,8 @@ void PointerRouter::deliver(const QueuedEvent& e) {
             Button* pressed = state.pressed.get();
             state.down = false;
             state.pressed.Reset();
+            state.scroll.Reset();
+            state.dragging = false;
             if (!pressed) break;
             pressed->held_ = false;
             if ((asDown ? lastDown_.button : ButtonAt(e.position)) == pressed) {
@@ -266,6 +313,8 @@ void PointerRouter::deliver(const QueuedEvent& e) {
             }
             break;
         }
+        case Kind::Wheel:
+            break;  // delivered above
     }
 }
 

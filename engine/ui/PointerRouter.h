@@ -17,6 +17,7 @@ class Button;
 class Canvas;
 class GameObject;
 class RectTransform;
+class ScrollView;
 class World;
 
 // Takes pointer events (mouse, touch, scripted presses) and delivers them to
@@ -36,6 +37,10 @@ class World;
 // destruction and disabled components are never hit. A click is a press and a release over the same
 // button.
 //
+// A press on a ScrollView (or inside one) that moves further than a finger's
+// slop becomes a drag: it scrolls the view and presses nothing. The wheel
+// scrolls the view under the pointer.
+//
 // Positions are screen pixels: origin top-left, x right, y down.
 class PointerRouter {
 public:
@@ -53,6 +58,12 @@ public:
     void PointerDown(int pointerId, const glm::vec2& screen);
     void PointerMove(int pointerId, const glm::vec2& screen);
     void PointerUp(int pointerId, const glm::vec2& screen);
+    // The wheel over a screen point: `pixels` moves the view under it that
+    // far towards the end of its text (negative: back towards its start).
+    void Wheel(const glm::vec2& screen, float pixels);
+
+    // Points a press may move before it is a drag.
+    static constexpr float kDragSlopPoints = 10.0f;
 
     // A tap at a screen point: a press and a release there, next input step.
     void Click(const glm::vec2& screen);
@@ -68,10 +79,12 @@ public:
     // for the next call.
     void ProcessInput();
 
-    enum class Kind { Down, Move, Up };
+    enum class Kind { Down, Move, Up, Wheel };
     // Called with each event just before it is delivered, in order: what a
     // recording of the game needs to press the same buttons again.
-    using DeliveryObserver = std::function<void(Kind, int pointerId, const glm::vec2& screen)>;
+    // `amount` is the wheel's pixels (0 for the others).
+    using DeliveryObserver =
+        std::function<void(Kind, int pointerId, const glm::vec2& screen, float amount)>;
     void SetDeliveryObserver(DeliveryObserver observer) { observer_ = std::move(observer); }
     [[nodiscard]] std::size_t pendingEvents() const { return queue_.size(); }
 
@@ -94,11 +107,16 @@ private:
         Kind kind;
         int pointerId;
         glm::vec2 position;
+        float amount = 0.0f;
     };
     struct PointerState {
         bool down = false;
         Ref<Button> pressed;
         glm::vec2 position{0.0f};
+        Ref<ScrollView> scroll;  // the view a drag from this press would move
+        glm::vec2 start{0.0f};
+        glm::vec2 last{0.0f};
+        bool dragging = false;
     };
     // Forgets the pointers not held down (the mouse's place is kept): called
     // as the map doubles, so any number of ids costs each one a constant.
@@ -107,6 +125,7 @@ private:
     RectTransform* raycastElement(const glm::vec2& screen) const;
     RectTransform* hitTree(const RectTransform& node, const Rect& rect, const glm::vec2& p) const;
     static Button* buttonFor(RectTransform* element);
+    static ScrollView* scrollFor(RectTransform* element);
     void deliver(const QueuedEvent& e);
 
     World* world_;

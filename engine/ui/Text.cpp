@@ -10,4 +10,12 @@ void Text::SetFontSize(float size) {
     fontSize_ = std::clamp(size, kMinFontSize, kMaxFontSize);
 }
 
+void Text::SetMinFontSize(float size) {
+    minFontSize_ = std::isnan(size) ? 0.0f : std::clamp(size, 0.0f, kMaxFontSize);
+}
+
+void Text::SetScrollOffset(float units) {
+    scrollOffset_ = std::isnan(units) ? 0.0f : std::max(units, 0.0f);
+}
+
 }  // namespace engine

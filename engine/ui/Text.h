@@ -3,11 +3,16 @@
 #include <string>
 
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Rect.h"
 
 namespace engine {
 
 // A text label drawn in its element's rectangle by the renderer, which lays
-// the glyphs out with the font named here.
+// the glyphs out with the font named here: wrapped at spaces, and, given a
+// floor below its font size, shrunk as far as the floor to fit the
+// rectangle. A text that is still too long either spills out (the default)
+// or, set to scroll, is clipped to the rectangle and moved by its scroll
+// offset (a ScrollView drives it).
 class Text final : public Graphic {
 public:
     enum class Alignment {
@@ -21,6 +26,7 @@ public:
         LowerCenter,
         LowerRight,
     };
+    enum class Overflow { Spill, Scroll };
 
     static constexpr float kMinFontSize = 1.0f;
     static constexpr float kMaxFontSize = 1000.0f;
@@ -33,13 +39,46 @@ public:
     // keeps the old size).
     [[nodiscard]] float fontSize() const { return fontSize_; }
     void SetFontSize(float size);
+    // The smallest line height the text shrinks to, canvas units; 0 (the
+    // default) never shrinks it. Clamped to 0..kMaxFontSize; NaN reads as 0.
+    [[nodiscard]] float minFontSize() const { return minFontSize_; }
+    void SetMinFontSize(float size);
 
     [[nodiscard]] Alignment alignment() const { return alignment_; }
     void SetAlignment(Alignment a) { alignment_ = a; }
 
+    [[nodiscard]] Overflow overflow() const { return overflow_; }
+    void SetOverflow(Overflow o) { overflow_ = o; }
+    // Canvas units the lines are moved up by inside the rectangle, >= 0
+    // (clamped; NaN reads as 0); drawn only with Overflow::Scroll.
+    [[nodiscard]] float scrollOffset() const { return scrollOffset_; }
+    void SetScrollOffset(float units);
+
     // The renderer's name for a font; empty is its default font.
     [[nodiscard]] const std::string& font() const { return font_; }
     void SetFont(std::string fontId) { font_ = std::move(fontId); }
+
+    // How the renderer laid the text out when it last drew it, in canvas
+    // units of the element's own space; all zero before it is first drawn
+    // (and without a renderer, headless).
+    struct Drawn {
+        float fontSize = 0.0f;       // the size the glyphs were drawn at
+        float contentHeight = 0.0f;  // all the lines, however many show
+        Rect ink;                    // every glyph's box, before any clipping
+        bool fits = true;            // the lines fit the rectangle
+        bool drawn = false;
+        // What it was laid out from, so the next frame can start from the answer.
+        std::string text;
+        float boxWidth = 0.0f;
+        float boxHeight = 0.0f;
+        float pixelsPerUnit = 0.0f;
+        float wantedSize = 0.0f;
+        float floorSize = 0.0f;
+        int pixelHeight = 0;
+    };
+    [[nodiscard]] const Drawn& drawn() const { return drawn_; }
+    // For the renderer.
+    [[nodiscard]] Drawn& drawnRecord() const { return drawn_; }
 
     Text() : Graphic(Color{0.196f, 0.196f, 0.196f, 1.0f}) {}
 
@@ -47,7 +86,11 @@ private:
     std::string text_;
     std::string font_;
     float fontSize_ = 14.0f;
+    float minFontSize_ = 0.0f;
+    float scrollOffset_ = 0.0f;
     Alignment alignment_ = Alignment::UpperLeft;
+    Overflow overflow_ = Overflow::Spill;
+    mutable Drawn drawn_;
 };
 
 }  // namespace engine

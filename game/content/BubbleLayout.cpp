@@ -12,13 +12,16 @@
 #include <glm/vec3.hpp>
 
 #include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/content/BubbleTemplate.h"
 #include "game/content/ScreenBillboard.h"
 #include "game/employees/EmployeeUIController.h"
+#include "game/ui/UiFactory.h"
 #include "game/ui/tweeners/AnchoredPositionTweener.h"
 
 namespace game {
@@ -100,6 +103,67 @@ bool AnyChildActive(const engine::RectTransform& rt) {
     const auto& children = rt.transform().children();
     return std::any_of(children.begin(), children.end(),
                        [](const engine::Transform* c) { return c->gameObject().activeSelf(); });
+}
+
+// Places every item at one zoom in columns across the bounds, each as near
+// where it stands as its column allows: what a crowd clumped round one spot
+// needs on a narrow screen, where the nearest-spot search keeps them in one
+// column. False when one finds no room. `placed` is scratch.
+bool PlaceInColumns(const std::vector<BubbleLayout::Item>& items, const Rect& bounds,
+                    const std::vector<Rect>& obstacles, float zoom, std::vector<glm::vec2>& offsets,
+                    std::vector<Rect>& placed) {
+    const float g = BubbleLayout::kGapPixels;
+    float widest = 0.0f;
+    for (const BubbleLayout::Item& item : items) {
+        widest = std::max(widest, item.footprint.width * zoom);
+    }
+    const int columns = static_cast<int>((bounds.width + g) / (widest + g));
+    if (columns < 1) return false;
+    const float spare = bounds.width - static_cast<float>(columns) * (widest + g) + g;
+    placed.assign(obstacles.begin(), obstacles.end());
+    // Down from `top` past whatever is in the way; false past the bottom.
+    auto settle = [&](Rect& r, float top) {
+        r.y = top;
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const Rect& b : placed) {
+                if (Overlaps(r, b)) {
+                    r.y = b.yMax() + g;
+                    moved = true;
+                }
+            }
+            if (r.yMax() > bounds.yMax() + 0.01f) return false;
+        }
+        return true;
+    };
+    offsets.clear();
+    for (const BubbleLayout::Item& item : items) {
+        const Rect wanted = AtZoom(item.origin, item.footprint, zoom);
+        float best = 0.0f;
+        Rect spot;
+        bool found = false;
+        for (int c = 0; c < columns; ++c) {
+            Rect r{bounds.x + spare * 0.5f + static_cast<float>(c) * (widest + g) +
+                       (widest - wanted.width) * 0.5f,
+                   0.0f, wanted.width, wanted.height};
+            // Where it stands if that is free, else the column's first free place.
+            if (!settle(r, std::clamp(wanted.y, bounds.y, bounds.yMax() - r.height)) &&
+                !settle(r, bounds.y)) {
+                continue;
+            }
+            const glm::vec2 d = r.min() - wanted.min();
+            const float cost = d.x * d.x + d.y * d.y;
+            if (!found || cost < best) {
+                best = cost;
+                spot = r;
+                found = true;
+            }
+        }
+        if (!found) return false;
+        offsets.push_back(spot.min() - wanted.min());
+        placed.push_back(spot);
+    }
+    return true;
 }
 
 }  // namespace
@@ -241,19 +305,31 @@ bool BubbleLayout::PlaceAll(const std::vector<Item>& items, const Rect& bounds,
     return true;
 }
 
+int BubbleLayout::SmallestZoom(float pixelsPerUnit, float floorPixels) {
+    int smallest = 0;
+    for (int z = 1; z < static_cast<int>(std::size(kZooms)); ++z) {
+        // A hair of slack, so that the floor itself is allowed.
+        if (kZooms[z] * pixelsPerUnit >= floorPixels * 0.999f) smallest = z;
+    }
+    return smallest;
+}
+
 BubbleLayout::Result BubbleLayout::Solve(const std::vector<Item>& items, const Rect& bounds,
-                                         const std::vector<Rect>& obstacles, int startZoom) {
+                                         const std::vector<Rect>& obstacles, int startZoom,
+                                         int smallestZoom) {
     Result result;
     Workspace ws;
-    Solve(items, bounds, obstacles, startZoom, result, ws);
+    Solve(items, bounds, obstacles, startZoom, smallestZoom, result, ws);
     return result;
 }
 
 void BubbleLayout::Solve(const std::vector<Item>& items, const Rect& bounds,
-                         const std::vector<Rect>& obstacles, int startZoom, Result& result,
-                         Workspace& ws) {
+                         const std::vector<Rect>& obstacles, int startZoom, int smallestZoom,
+                         Result& result, Workspace& ws) {
     result.fits = true;
-    const int count = static_cast<int>(std::size(kZooms));
+    const int count = smallestZoom < 0
+                          ? static_cast<int>(std::size(kZooms))
+                          : std::min(smallestZoom + 1, static_cast<int>(std::size(kZooms)));
     startZoom = std::clamp(startZoom, 0, count - 1);
     // From the size that fitted last: one step larger when that fits too,
     // else down until one fits, so a crowd shrinks at once and grows back
@@ -281,8 +357,17 @@ void BubbleLayout::Solve(const std::vector<Item>& items, const Rect& bounds,
             return;
         }
     }
+    // Clumped round one spot, they may still fit side by side.
+    for (int z = startZoom; z < count; ++z) {
+        if (need * kZooms[z] * kZooms[z] > room * kFill) continue;
+        if (PlaceInColumns(items, bounds, obstacles, kZooms[z], result.offsets, ws.placed)) {
+            result.zoom = kZooms[z];
+            result.zoomIndex = z;
+            return;
+        }
+    }
     // Too many for the screen even small: keep each on screen, as clear as it gets.
-    const float zoom = kZooms[std::size(kZooms) - 1];
+    const float zoom = kZooms[count - 1];
     std::vector<Rect>& placed = ws.placed;
     placed.assign(obstacles.begin(), obstacles.end());
     result.offsets.clear();
@@ -346,29 +431,51 @@ void BubbleLayout::Layout() {
     for (const Entry& e : bubbles_) {
         if ((camera = e.bubble->camera())) break;
     }
-    if (!camera) return;
+    if (!camera) {
+        // No bubble to keep clear of: the screen's popups only of the HUD.
+        if (!screenPopups.empty()) {
+            const auto* screen = world().GetService<engine::Screen>();
+            const Rect safe = screen ? screen->safeArea() : Rect{};
+            frame_.bounds = {safe.x + kGapPixels, safe.y + kGapPixels,
+                             safe.width - 2.0f * kGapPixels, safe.height - 2.0f * kGapPixels};
+            taken_.clear();
+            for (const auto& ref : obstacles) {
+                const engine::RectTransform* rt = ref.get();
+                if (rt && rt->gameObject().activeInHierarchy()) taken_.push_back(rt->screenRect());
+            }
+            moveScreenPopups();
+        }
+        return;
+    }
     if (camera->viewHalfHeight() <= 0.0f) return;
     const float width = static_cast<float>(camera->pixelWidth());
     const float height = static_cast<float>(camera->pixelHeight());
+    const auto* screen = world().GetService<engine::Screen>();
     // The camera's view, asked for only when some bubble is placed: unseen,
     // most frames have none.
     std::optional<engine::Camera::Projection> seen;
     float pixelsPerWorld = 0.0f;
     float cameraScale = 0.0f;
     float unit = 0.0f;
+    // However crowded, a button stays big enough for a finger.
+    int smallestZoom = 0;
     auto view = [&]() -> const engine::Camera::Projection& {
         if (!seen) {
             seen = camera->projection();
             pixelsPerWorld = height / (2.0f * seen->halfHeight);
             cameraScale = ScreenBillboard::ScaleFor(*camera);
             unit = cameraScale * pixelsPerWorld;
+            smallestZoom = SmallestZoom(
+                unit, UiFactory::kMinimumPointsPerUnit * (screen ? screen->pixelRatio() : 1.0f));
         }
         return *seen;
     };
     const double now = world().clock().time();
     const std::uint64_t frame = world().clock().frameCount();
-    const Rect bounds{kGapPixels, kGapPixels, width - 2.0f * kGapPixels,
-                      height - 2.0f * kGapPixels};
+    // Inside the safe area: clear of a notch and a home bar.
+    const Rect safe = screen ? screen->safeArea() : Rect{0.0f, 0.0f, width, height};
+    const Rect bounds{safe.x + kGapPixels, safe.y + kGapPixels, safe.width - 2.0f * kGapPixels,
+                      safe.height - 2.0f * kGapPixels};
     // Unseen, a bubble without a panel has nothing a pointer can hit and
     // covers nothing that can be hit: where it stands matters to no one, so
     // it is not laid out. What a later panel of its needs (when its popups
@@ -389,9 +496,18 @@ void BubbleLayout::Layout() {
     panels.clear();
     popupsOnly.clear();
     idle.clear();
+    // A small screen has compact bubbles, so that a crowd fits at a finger's size.
+    const int compact = std::min(width, height) / ScreenBillboard::PixelsPerUnit(*camera) <
+                                BubbleTemplate::kCompactBelowUnits
+                            ? 1
+                            : 0;
     for (Entry& e : bubbles_) {
         ScreenBillboard& bubble = *e.bubble;
         if (!bubble.gameObject().activeInHierarchy()) continue;
+        if (e.compact != compact) {
+            BubbleTemplate::Arrange(bubble.gameObject(), compact == 1);
+            e.compact = compact;
+        }
         if (!e.partsFound) {
             e.ui = bubble.gameObject().GetComponent<EmployeeUIController>();
             e.popups = PopupsOf(bubble);
@@ -460,8 +576,8 @@ void BubbleLayout::Layout() {
     // employees and grow back when the crowd thins).
     std::vector<glm::vec2>& offsets = offsets_;
     offsets.assign(items.size(), glm::vec2(0.0f));
-    bool keep =
-        frame % kSolveEveryFrames != 0 && blocked == lastObstacles_ && bounds == lastBounds_;
+    bool keep = frame % kSolveEveryFrames != 0 && blocked == lastObstacles_ &&
+                bounds == lastBounds_ && (!seen || lastResult_.zoomIndex <= smallestZoom);
     const float kept = lastResult_.zoom;
     std::vector<Rect>& rects = rects_;
     rects.assign(blocked.begin(), blocked.end());
@@ -503,7 +619,7 @@ void BubbleLayout::Layout() {
     if (keep) {
         lastResult_.offsets.swap(offsets);
     } else {
-        Solve(items, bounds, blocked, lastResult_.zoomIndex, lastResult_, workspace_);
+        Solve(items, bounds, blocked, lastResult_.zoomIndex, smallestZoom, lastResult_, workspace_);
         lastObstacles_ = blocked;
         lastBounds_ = bounds;
     }
@@ -518,6 +634,8 @@ void BubbleLayout::Layout() {
     if (!panels.empty() || !popupsOnly.empty() || !idle.empty()) {
         (void)view();
         frame_ = {camera->transform().rotation(), pixelsPerWorld, cameraScale, unit, zoom, bounds};
+    } else {
+        frame_.bounds = bounds;  // for the screen's popups
     }
     std::vector<Rect>& taken = taken_;
     taken.assign(blocked.begin(), blocked.end());
@@ -531,6 +649,57 @@ void BubbleLayout::Layout() {
         placePopups(*l.entry, AtZoom(l.origin, l.footprint, zoom), l.entry->bubble->spot());
     }
     for (Entry* e : idle) placeAt(*e, e->bubble->spot(), 1.0f, glm::vec2(0.0f));
+    moveScreenPopups();
+}
+
+void BubbleLayout::moveScreenPopups() {
+    // Only the look: nothing of them is ever hit, so unseen they stay put.
+    if (!world().presented()) return;
+    for (const auto& ref : screenPopups) {
+        engine::RectTransform* popup = ref.get();
+        if (!popup) continue;
+        engine::Transform& t = popup->transform();
+        if (!popup->gameObject().activeInHierarchy()) {
+            t.SetLocalPosition(glm::vec3(0.0f));
+            t.SetLocalScale(glm::vec3(1.0f));
+            continue;
+        }
+        const engine::Canvas* canvas = popup->canvas();
+        if (!canvas) continue;
+        // Where it is laid out, over the whole of its drift, with its caption,
+        // at its full size: hidden last frame for want of room, it would
+        // measure as nothing.
+        t.SetLocalPosition(glm::vec3(0.0f));
+        t.SetLocalScale(glm::vec3(1.0f));
+        Rect room = popup->screenRect();
+        for (const engine::Transform* child : t.children()) {
+            if (const auto* rt = child->gameObject().GetComponent<engine::RectTransform>()) {
+                room = Union(room, rt->screenRect());
+            }
+        }
+        const float scale = canvas->scaleFactor();
+        if (const auto* drift =
+                popup->gameObject().GetComponent<Utils::UI::AnchoredPositionTweener>()) {
+            for (const glm::vec3& at : {drift->initialPosition, drift->finalPosition}) {
+                // Canvas y up, screen y down.
+                const glm::vec2 shift =
+                    (glm::vec2(at) - popup->anchoredPosition()) * glm::vec2(scale, -scale);
+                room =
+                    Union(room, Rect{room.x + shift.x, room.y + shift.y, room.width, room.height});
+            }
+        }
+        Rect spot;
+        glm::vec2 nudge(0.0f);
+        bool fits = true;
+        if (std::any_of(taken_.begin(), taken_.end(),
+                        [&room](const Rect& r) { return Overlaps(r, room); })) {
+            fits = FindSpot(room, frame_.bounds, taken_, spot, SIZE_MAX, candidates_, nullptr);
+            if (fits) nudge = (spot.min() - room.min()) / scale;
+        }
+        t.SetLocalPosition(glm::vec3(nudge.x, -nudge.y, 0.0f));
+        // With no room anywhere it waits unseen, like a bubble's own popups.
+        if (!fits) t.SetLocalScale(glm::vec3(0.0f, 0.0f, 1.0f));
+    }
 }
 
 void BubbleLayout::placeAt(Entry& e, const glm::vec3& spot, float z, glm::vec2 offset) {

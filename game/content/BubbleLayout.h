@@ -58,10 +58,15 @@ public:
 
     // Places the items in order (earlier ones keep their spot more often)
     // inside `bounds`, clear of the obstacles and of each other. startZoom:
-    // index into kZooms of the size to try first (the last frame's).
+    // index into kZooms of the size to try first (the last frame's);
+    // smallestZoom: of the smallest size allowed (past it, buttons would be
+    // too small for a finger), -1 for the smallest there is.
     [[nodiscard]] static Result Solve(const std::vector<Item>& items, const engine::Rect& bounds,
-                                      const std::vector<engine::Rect>& obstacles,
-                                      int startZoom = 0);
+                                      const std::vector<engine::Rect>& obstacles, int startZoom = 0,
+                                      int smallestZoom = -1);
+    // The index of the smallest size in kZooms that keeps a canvas unit at
+    // least floorPixels on screen, given pixels per unit at zoom 1 (> 0).
+    [[nodiscard]] static int SmallestZoom(float pixelsPerUnit, float floorPixels);
     // The nearest spot for a rectangle clear of the blockers inside the
     // bounds, among the `tries` nearest places worth trying; false when there
     // is none.
@@ -72,6 +77,10 @@ public:
     // Screen elements bubbles must keep clear of while they are shown (the
     // HUD's bars, cards and buttons). Authored.
     std::vector<engine::Ref<engine::RectTransform>> obstacles;
+    // Screen elements up for a moment (the HUD's money popups) that move
+    // clear of the bubbles' panels and of the obstacles, by their
+    // transforms' local position, over the whole of their drift. Authored.
+    std::vector<engine::Ref<engine::RectTransform>> screenPopups;
 
     void Add(ScreenBillboard& bubble);
     // True while the bubbles signed in are placed at the end of every frame's
@@ -107,8 +116,8 @@ private:
     };
     // Solve into `result`, reusing its memory.
     static void Solve(const std::vector<Item>& items, const engine::Rect& bounds,
-                      const std::vector<engine::Rect>& obstacles, int startZoom, Result& result,
-                      Workspace& ws);
+                      const std::vector<engine::Rect>& obstacles, int startZoom, int smallestZoom,
+                      Result& result, Workspace& ws);
     // Places every item at one zoom; false at the first that finds no room.
     static bool PlaceAll(const std::vector<Item>& items, const engine::Rect& bounds,
                          const std::vector<engine::Rect>& obstacles, float zoom,
@@ -136,6 +145,7 @@ private:
         std::vector<Popup> popupParts;
         std::size_t popupChildren = 0;  // children of the popups when they were found
         bool partsFound = false;
+        int compact = -1;  // how its parts were last arranged: 0 roomy, 1 compact, -1 not yet
         // Where its popups went when only they showed, and what that search
         // depended on: the same answer while none of it has changed.
         bool spotKnown = false;
@@ -156,6 +166,8 @@ private:
     // The line from the panel to the head; `head` in canvas units.
     void placeTail(Entry& e, glm::vec2 head) const;
     void placePopups(Entry& e, const engine::Rect& wanted, const glm::vec3& spot);
+    // Moves the shown screen popups clear of what this frame has placed.
+    void moveScreenPopups();
 
     std::vector<Entry> bubbles_;
     bool laysOut_ = false;  // its routine runs

@@ -166,7 +166,73 @@ Template face(std::string name, Icon icon) {
     return t;
 }
 
+// Where a panel's parts go, from its centre: its caption along the top, its
+// icon on the left, the one answer (or the request's answer row, a sibling
+// placed from the body's bottom) along the bottom.
+struct PanelShape {
+    float height;
+    float iconY;
+    float captionY;
+    float captionHeight;
+    float buttonY;  // the one answer's
+};
+struct Shape {
+    float bodyHeight;
+    PanelShape request;
+    PanelShape answer;
+    float amountY;  // a request's amount, from its panel's centre
+    float amountHeight;
+    float answerRowY;  // from the body's bottom
+};
+// As built: room around every part.
+constexpr Shape kRoomy{kHeight,
+                       {250.0f, 63.0f, 83.0f, 50.0f, 0.0f},
+                       {190.0f, 33.0f, 53.0f, 50.0f, -38.0f},
+                       30.0f,
+                       70.0f,
+                       80.0f};
+// Compact: 40 units lower a request, 30 an answer; the same parts closer.
+constexpr Shape kCompact{
+    230.0f, {210.0f, 49.0f, 75.0f, 44.0f, 0.0f}, {160.0f, 0.0f, 50.0f, 44.0f, -27.0f}, 25.0f, 56.0f,
+    65.0f};
+
+void Set(engine::Transform& root, const char* path, glm::vec2 at, glm::vec2 size) {
+    engine::Transform* t = root.Find(path);
+    auto* rt = t ? t->gameObject().GetComponent<engine::RectTransform>() : nullptr;
+    if (!rt) return;
+    rt->SetAnchoredPosition(at);
+    rt->SetSizeDelta(size);
+}
+
+void ArrangePanel(engine::Transform& body, const std::string& name, const PanelShape& p,
+                  bool oneAnswer) {
+    Set(body, name.c_str(), {0.0f, 12.0f + p.height * 0.5f}, {kWidth - 20.0f, p.height});
+    Set(body, (name + "/Face").c_str(), {0.0f, 0.0f}, {kWidth - 28.0f, p.height - 8.0f});
+    Set(body, (name + "/Icon").c_str(), {-110.0f, p.iconY}, {84.0f, 84.0f});
+    // The countdown ring round the icon, where a panel has one.
+    Set(body, (name + "/Timer").c_str(), {-110.0f, p.iconY}, {108.0f, 108.0f});
+    Set(body, (name + "/Caption").c_str(), {45.0f, p.captionY}, {220.0f, p.captionHeight});
+    if (oneAnswer) Set(body, (name + "/Button").c_str(), {45.0f, p.buttonY}, {220.0f, 90.0f});
+}
+
 }  // namespace
+
+void BubbleTemplate::Arrange(engine::GameObject& bubble, bool compact) {
+    engine::Transform* body = bubble.transform().Find("Body");
+    if (!body) return;
+    const Shape& s = compact ? kCompact : kRoomy;
+    if (auto* rt = body->gameObject().GetComponent<engine::RectTransform>()) {
+        rt->SetSizeDelta({kWidth, s.bodyHeight});
+    }
+    ArrangePanel(*body, "ForceWork", s.answer, true);
+    ArrangePanel(*body, "Fire", s.answer, true);
+    ArrangePanel(*body, "PayRaise", s.request, false);
+    ArrangePanel(*body, "Holidays", s.request, false);
+    Set(*body, "PayRaise/Amount", {45.0f, s.amountY}, {220.0f, s.amountHeight});
+    Set(*body, "Holidays/Days", {-5.0f, s.amountY}, {80.0f, s.amountHeight});
+    Set(*body, "Holidays/Unit", {100.0f, s.amountY}, {110.0f, s.amountHeight});
+    Set(*body, "AnswerRequest", {0.0f, s.answerRowY}, {kWidth - 40.0f, 90.0f});
+}
 
 engine::TemplatePtr BubbleTemplate::Make() {
     Template root = rect("EmployeeBubble", {0.0f, 0.0f}, {0.0f, 0.0f});
@@ -191,10 +257,10 @@ engine::TemplatePtr BubbleTemplate::Make() {
 
     // Sent back to work, or fired: one big answer each.
     Template forceWork = captioned("ForceWork", 190.0f, Icon::Sleep, "Slacking!");
-    forceWork.Child(button("Button", {45.0f, -38.0f}, {220.0f, 84.0f}, "To work!", kGreen));
+    forceWork.Child(button("Button", {45.0f, -38.0f}, {220.0f, 90.0f}, "To work!", kGreen));
     body.Child(std::move(forceWork));
     Template fire = captioned("Fire", 190.0f, Icon::Angry, "Raging!", false);
-    fire.Child(button("Button", {45.0f, -38.0f}, {220.0f, 84.0f}, "Fire", kRed));
+    fire.Child(button("Button", {45.0f, -38.0f}, {220.0f, 90.0f}, "Fire", kRed));
     body.Child(std::move(fire));
     // The requests: what is asked, with Yes and No along the bottom.
     Template payRaise = captioned("PayRaise", 250.0f, Icon::Coin, "Pay raise?");
@@ -207,12 +273,12 @@ engine::TemplatePtr BubbleTemplate::Make() {
     holidays.Child(label("Unit", {100.0f, 30.0f}, {110.0f, 70.0f}, 38.0f, "days", kInk,
                          engine::Text::Alignment::MiddleLeft));
     body.Child(std::move(holidays));
-    Template answer = rect("AnswerRequest", {0.0f, 80.0f}, {kWidth - 40.0f, 84.0f}, true);
+    Template answer = rect("AnswerRequest", {0.0f, 80.0f}, {kWidth - 40.0f, 90.0f}, true);
     answer.active = false;
-    answer.Child(button("Accept", {-80.0f, 0.0f}, {150.0f, 84.0f}, "Yes", kGreen,
+    answer.Child(button("Accept", {-80.0f, 0.0f}, {150.0f, 90.0f}, "Yes", kGreen,
                         IconAtlas::Sprite(Icon::Yes)));
     answer.Child(
-        button("Decline", {80.0f, 0.0f}, {150.0f, 84.0f}, "No", kRed, IconAtlas::Sprite(Icon::No)));
+        button("Decline", {80.0f, 0.0f}, {150.0f, 90.0f}, "No", kRed, IconAtlas::Sprite(Icon::No)));
     body.Child(std::move(answer));
 
     // The money change is hidden by the bubble's own finished callback; the

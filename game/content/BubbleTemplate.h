@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Template.h"
 
 namespace game {
@@ -20,6 +21,14 @@ public:
 
     // Build once and share.
     [[nodiscard]] static engine::TemplatePtr Make();
+
+    // Canvas units of the screen's short side below which bubbles are
+    // compact: on a phone six must fit at once, their buttons a finger's size.
+    static constexpr float kCompactBelowUnits = 1000.0f;
+    // Lays a bubble made from the template out roomy (as built: words above
+    // the answers, with room) or compact (the same parts, closer, in panels
+    // 40 units lower); the buttons are the same size in both.
+    static void Arrange(engine::GameObject& bubble, bool compact);
 };
 
 }  // namespace game

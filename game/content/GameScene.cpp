@@ -6,6 +6,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/RectTransform.h"
 #include "game/content/BubbleLayout.h"
+#include "game/content/HudLayout.h"
 #include "game/content/HudTemplate.h"
 #include "game/core/GameMetaManager.h"
 #include "game/core/TimeManager.h"
@@ -21,14 +22,6 @@ namespace {
 // Seen from above the far corner, so the two walled sides are at the back.
 constexpr glm::vec3 kCameraAngles{35.0f, 225.0f, 0.0f};
 constexpr float kCameraDistance = 30.0f;
-// The framed floor fills the view's height; the margin holds the walls and
-// the bubbles above the back row, and the HUD's top bar.
-constexpr float kCameraViewScale = 1.04f;
-constexpr float kCameraViewMargin = 1.05f;
-constexpr float kCameraMinAspect = 1.25f;
-// The view's centre sits this far above the floor's centre (screen up), so
-// the walls rising at the back get the room and the floor is not cut.
-constexpr float kCameraLift = 0.75f;
 constexpr engine::Color kBackground{0.16f, 0.24f, 0.36f, 1.0f};
 
 }  // namespace
@@ -51,9 +44,9 @@ void BuildGameScene(engine::World& world, const GameContent& content) {
     engine::GameObject& cameraObject = world.CreateGameObject("MainCamera", &pivot.transform());
     cameraObject.SetTag("MainCamera");
     cameraObject.transform().SetLocalEulerAngles(kCameraAngles);
-    cameraObject.transform().SetLocalPosition(-cameraObject.transform().forward() *
-                                                  kCameraDistance +
-                                              cameraObject.transform().up() * kCameraLift);
+    cameraObject.transform().SetLocalPosition(
+        -cameraObject.transform().forward() * kCameraDistance +
+        cameraObject.transform().up() * HudLayout::kCameraLift);
 
     engine::GameObject& root = world.CreateGameObject("GameManager");
     auto& coordinator = root.AddComponent<GameMetaManager>();
@@ -68,11 +61,8 @@ void BuildGameScene(engine::World& world, const GameContent& content) {
     auto& framing = root.AddComponent<CameraManager>();
     framing.cameraPivot = &pivot;
     auto& camera = cameraObject.AddComponent<engine::Camera>();
-    // The framing gives half the office's side; the lens adds room for the
-    // walls, the figures and their bubbles, and keeps the office whole on a
-    // portrait phone.
-    camera.SetViewScale(kCameraViewScale, kCameraMinAspect);
-    camera.SetViewMargin(kCameraViewMargin);
+    // The framing gives half the office's side; the HUD sets the lens that
+    // turns it into a view, for the room it leaves on each screen.
     camera.SetBackgroundColor(kBackground);
     framing.mainCamera = &camera;
     framing.positionCurve = engine::Curve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
@@ -80,12 +70,18 @@ void BuildGameScene(engine::World& world, const GameContent& content) {
     framing.startDelay = 0.3f;
     framing.duration = 1.0f;
 
-    GameUIController& hud = BuildHud(world);
-    // The bubbles keep clear of the HUD's bars, cards and buttons.
+    GameUIController& hud = BuildHud(world, &camera);
+    // The bubbles keep clear of the HUD's bars, cards and buttons; the HUD's
+    // popups, up for a moment, keep clear of the bubbles.
     auto& layout = world.CreateGameObject("BubbleLayout").AddComponent<BubbleLayout>();
     for (const char* name : {"TopBar", "CV", "SoundButton", "PauseButton", "LastDayWarning"}) {
         if (engine::Transform* t = hud.transform().Find(name)) {
             layout.obstacles.emplace_back(t->gameObject().GetComponent<engine::RectTransform>());
+        }
+    }
+    for (const char* name : {"DailyCost", "HireCost"}) {
+        if (engine::Transform* t = hud.transform().Find(name)) {
+            layout.screenPopups.emplace_back(t->gameObject().GetComponent<engine::RectTransform>());
         }
     }
 

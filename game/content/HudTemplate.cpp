@@ -6,11 +6,15 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundBank.h"
 #include "engine/audio/Synthesiser.h"
+#include "engine/render/Camera.h"
 #include "engine/render/TextureLibrary.h"
 #include "engine/scene/World.h"
+#include "engine/ui/ScreenLayout.h"
 #include "engine/ui/Sprite.h"
+#include "game/content/HudLayout.h"
 #include "game/content/IconAtlas.h"
-#include "game/ui/ClearOfButtons.h"
+#include "game/core/GameMetaManager.h"
+#include "game/office/OfficeManager.h"
 #include "game/ui/FirstGameHints.h"
 #include "game/ui/GameAccount.h"
 #include "game/ui/GameSettings.h"
@@ -140,7 +144,7 @@ void BuildHints(engine::GameObject& root, GameUIController& hud, PauseMenu& paus
 
 }  // namespace
 
-GameUIController& BuildHud(engine::World& world) {
+GameUIController& BuildHud(engine::World& world, engine::Camera* camera) {
     // Every reference is set before the HUD's creation step adds its listeners.
     world.BeginConstruction();
     AddBarTexture(world);
@@ -296,9 +300,6 @@ GameUIController& BuildHud(engine::World& world) {
     auto& pause = root.AddComponent<PauseMenu>();
     pause.openButton = &UiFactory::Button(root, "PauseButton", {0, 0}, {0, 0}, {270, 30},
                                           {470, 120}, "Pause", 40, kPauseButton);
-    // On a phone held upright the card would cover both: it rises above them.
-    cvGo.AddComponent<ClearOfButtons>().buttons = {sound.openButton->rectTransform(),
-                                                   pause.openButton->rectTransform()};
     ModalPanel& pauseModal = ModalPanel::Create(root, "PauseMenu");
     engine::Image& pauseCard =
         UiFactory::Panel(pauseModal.gameObject(), "Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {-330, -330},
@@ -375,6 +376,24 @@ GameUIController& BuildHud(engine::World& world) {
     hud.account = &root.AddComponent<GameAccount>();
 
     BuildHints(root, hud, pause);
+
+    // Laid out again for every screen it is shown on; the office is framed
+    // in what it leaves.
+    engine::Ref<engine::Camera> lens(camera);
+    // Asked only while the scene's coordinator lives, so nothing warns of a
+    // missing one.
+    engine::Ref<GameMetaManager> coordinator(world.FindObjectOfType<GameMetaManager>(true));
+    auto officeSize = [coordinator] {
+        const OfficeManager* office = coordinator ? GameMetaManager::Office() : nullptr;
+        return office ? office->CurrentSize() : 0;
+    };
+    auto& layout = root.AddComponent<engine::ScreenLayout>();
+    layout.arrange = [&root, lens, officeSize](const engine::ScreenLayout::Frame& f) {
+        HudLayout::Arrange(root, lens.get(), f, officeSize());
+    };
+    // Arranged again as the office grows: a bigger office may need the CV
+    // card beside it rather than in its corner.
+    layout.key = [officeSize] { return static_cast<std::uint64_t>(officeSize()); };
 
     // Keys press the buttons a player would: Enter hires (or plays again),
     // Backspace rejects, Escape closes the top panel or pauses.

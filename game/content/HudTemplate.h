@@ -1,8 +1,9 @@
 #pragma once
 
 namespace engine {
+class Camera;
 class World;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -13,6 +14,8 @@ class GameUIController;
 // panel and game-over screen. Call it from the game scene builder, after the
 // coordinator's object. Reads the GameSettings service for the share page
 // and fills the bar pictures into the TextureLibrary service when there is one.
-GameUIController& BuildHud(engine::World& world);
+// The HUD lays itself out for every screen it is shown on, and frames the
+// office for `camera` (may be null) in the room it leaves (HudLayout).
+GameUIController& BuildHud(engine::World& world, engine::Camera* camera);
 
 }  // namespace game

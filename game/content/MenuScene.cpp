@@ -9,8 +9,11 @@
 #include "engine/audio/Synthesiser.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
+#include "engine/ui/ScreenLayout.h"
+#include "engine/ui/ScrollView.h"
 #include "game/content/BackdropDrift.h"
 #include "game/content/IconAtlas.h"
+#include "game/content/MenuLayout.h"
 #include "game/office/OfficeGenerator.h"
 #include "game/ui/Adcontrol.h"
 #include "game/ui/AdvertOverlay.h"
@@ -34,15 +37,11 @@ constexpr engine::Color kAction{0.2f, 0.42f, 0.75f, 1.0f};
 constexpr engine::Color kQuiet{0.35f, 0.38f, 0.45f, 1.0f};
 
 // Seen from above the far corner, like the game's camera, framing five steps
-// in the band between the title and the buttons.
+// in the band between the title and the buttons (MenuLayout sets the lens).
 constexpr glm::vec3 kCameraAngles{35.0f, 225.0f, 0.0f};
 constexpr float kCameraDistance = 30.0f;
-constexpr float kBackdropHalfHeight = 5.4f;
-// Screen up from the floor's centre: the walls rise at the back, and the band
-// sits a little below the screen's middle.
-constexpr float kCameraLift = 0.6f;
-// Narrower screens widen the view so the office stays whole across.
-constexpr float kBackdropMinAspect = 0.85f;
+// Screen up from the floor's centre: the walls rise at the back.
+constexpr float kCameraLift = 0.47f;
 constexpr engine::Color kBackground{0.16f, 0.24f, 0.36f, 1.0f};
 
 // The 17 sounds in the order of the sound kinds; the ambient ones are music.
@@ -109,17 +108,21 @@ void AddAdverts(engine::World& world, const GameSettings& settings) {
                      Align::MiddleCenter, kInk);
     UiFactory::Label(cardGo, "Title", {0, 1}, {1, 1}, {40, -200}, {-40, -90}, "Deskbound", 100,
                      Align::MiddleCenter, kInk);
-    UiFactory::Label(cardGo, "Subtitle", {0, 1}, {1, 1}, {40, -260}, {-40, -200},
+    // Two lines' room, for a narrow card.
+    UiFactory::Label(cardGo, "Subtitle", {0, 1}, {1, 1}, {40, -300}, {-40, -205},
                      "Run the office. Keep the staff happy. Stay above $ 0.", 38,
                      Align::MiddleCenter, kAction);
-    UiFactory::Label(cardGo, "TipCaption", {0, 1}, {1, 1}, {60, -330}, {-60, -280}, "Tip", 40,
+    UiFactory::Label(cardGo, "TipCaption", {0, 1}, {1, 1}, {60, -360}, {-60, -310}, "Tip", 40,
                      Align::MiddleLeft, kPlay);
-    overlay.tipText = &UiFactory::Label(cardGo, "Tip", {0, 0}, {1, 1}, {60, 40}, {-60, -335},
+    overlay.tipText = &UiFactory::Label(cardGo, "Tip", {0, 0}, {1, 1}, {60, 40}, {-60, -365},
                                         AdvertOverlay::Tip(0), 40, Align::UpperLeft, kInk);
+    overlay.tipText->gameObject().AddComponent<engine::ScrollView>();
     overlay.closeButton = &UiFactory::Button(cover.gameObject(), "Close", {1, 1}, {1, 1},
-                                             {-260, -110}, {-40, -30}, "Close", 44, kQuiet);
+                                             {-260, -130}, {-40, -30}, "Close", 44, kQuiet);
     // Escape closes it like the top panel it is.
     cover.gameObject().AddComponent<ModalPanel>().closeButton = overlay.closeButton;
+    canvas.AddComponent<engine::ScreenLayout>().arrange =
+        [&canvas](const engine::ScreenLayout::Frame& f) { MenuLayout::ArrangeAdvert(canvas, f); };
 }
 
 }  // namespace
@@ -145,8 +148,6 @@ void BuildMenuScene(engine::World& world, const GameContent& content) {
                                                   kCameraDistance +
                                               cameraObject.transform().up() * kCameraLift);
     auto& camera = cameraObject.AddComponent<engine::Camera>();
-    camera.SetOrthographicSize(kBackdropHalfHeight);
-    camera.SetViewScale(1.0f, kBackdropMinAspect);
     camera.SetBackgroundColor(kBackground);
     // A slow sway of the view about the office, so the backdrop lives.
     pivot.AddComponent<BackdropDrift>();
@@ -180,15 +181,25 @@ void BuildMenuScene(engine::World& world, const GameContent& content) {
                                             {0.9f, 0.95f}, {0, 0}, {0, 0}, kPaper, true);
     UiFactory::Label(panel.gameObject(), "Heading", {0, 1}, {1, 1}, {50, -130}, {-50, -30},
                      "How to play", 80, Align::MiddleCenter, kInk);
-    UiFactory::Label(panel.gameObject(), "Text", {0, 0}, {1, 1}, {60, 140}, {-60, -140},
-                     MainMenuUIController::HowToPlayText(content.tuning.EmployeeAI), 34,
-                     Align::UpperLeft, kInk);
+    // Read at a comfortable size: where it runs longer than the card, it scrolls.
+    engine::Text& rules = UiFactory::Label(
+        panel.gameObject(), "Text", {0, 0}, {1, 1}, {60, 140}, {-60, -140},
+        MainMenuUIController::HowToPlayText(content.tuning.EmployeeAI), 34, Align::UpperLeft, kInk);
+    rules.SetMinFontSize(30);
+    rules.gameObject().AddComponent<engine::ScrollView>();
     ui.howToPlayCloseButton = &UiFactory::Button(panel.gameObject(), "Close", {0.5f, 0}, {0.5f, 0},
                                                  {-160, 30}, {160, 120}, "Got it", 48, kPlay);
     howTo.closeButton = ui.howToPlayCloseButton;
 
     auto& keys = canvas.AddComponent<KeyboardShortcuts>();
     keys.enterButtons = {ui.playButton};
+    // Laid out again for every screen it is shown on, the backdrop framed
+    // in the band it leaves.
+    engine::Ref<engine::Camera> backdrop(&camera);
+    canvas.AddComponent<engine::ScreenLayout>().arrange =
+        [&canvas, backdrop](const engine::ScreenLayout::Frame& f) {
+            MenuLayout::Arrange(canvas, backdrop.get(), f);
+        };
 
     world.EndConstruction();
 }

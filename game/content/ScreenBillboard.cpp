@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
@@ -24,14 +25,22 @@ bool SameBits(const glm::quat& a, const glm::quat& b) {
 
 }  // namespace
 
-float ScreenBillboard::ScaleFor(const engine::Camera& camera) {
+float ScreenBillboard::PixelsPerUnit(const engine::Camera& camera) {
     const float width = static_cast<float>(camera.pixelWidth());
     const float height = static_cast<float>(camera.pixelHeight());
-    // The screen canvases' pixels per unit: width and height matched half-way.
+    // The screen canvases' pixels per unit: width and height matched
+    // half-way, and never smaller than a finger needs.
     const glm::vec2 reference = UiFactory::kReferenceResolution;
-    const float pixelsPerUnit = std::sqrt((width / reference.x) * (height / reference.y));
-    const float worldPerPixel = 2.0f * camera.viewHalfHeight() / height;
-    return pixelsPerUnit * worldPerPixel;
+    const float fitted = std::sqrt((width / reference.x) * (height / reference.y));
+    const auto* screen = camera.world().GetService<engine::Screen>();
+    const float ratio = screen ? screen->pixelRatio() : 1.0f;
+    return std::max(fitted, UiFactory::kMinimumPointsPerUnit * ratio);
+}
+
+float ScreenBillboard::ScaleFor(const engine::Camera& camera) {
+    const float worldPerPixel =
+        2.0f * camera.viewHalfHeight() / static_cast<float>(camera.pixelHeight());
+    return PixelsPerUnit(camera) * worldPerPixel;
 }
 
 void ScreenBillboard::Awake() {
@@ -90,13 +99,16 @@ void ScreenBillboard::Update() {
         const float top = origin.y - (at.y + rect.yMax()) * unit;
         const float w = rect.width * unit;
         const float h = rect.height * unit;
+        // Inside the safe area: clear of a notch and a home bar.
+        const auto* screen = world().GetService<engine::Screen>();
+        const engine::Rect safe = screen ? screen->safeArea() : engine::Rect{0, 0, width, height};
         float dx = 0.0f;
         float dy = 0.0f;
-        if (w + 2.0f * kEdgePixels <= width) {
-            dx = std::clamp(left, kEdgePixels, width - kEdgePixels - w) - left;
+        if (w + 2.0f * kEdgePixels <= safe.width) {
+            dx = std::clamp(left, safe.x + kEdgePixels, safe.xMax() - kEdgePixels - w) - left;
         }
-        if (h + 2.0f * kEdgePixels <= height) {
-            dy = std::clamp(top, kEdgePixels, height - kEdgePixels - h) - top;
+        if (h + 2.0f * kEdgePixels <= safe.height) {
+            dy = std::clamp(top, safe.y + kEdgePixels, safe.yMax() - kEdgePixels - h) - top;
         }
         // Screen y grows down, the camera's up grows up.
         nudge = (facing * glm::vec3(dx, -dy, 0.0f)) / pixelsPerWorld;

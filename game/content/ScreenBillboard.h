@@ -41,6 +41,10 @@ public:
 
     // World units per canvas unit for a camera's view on the current screen.
     [[nodiscard]] static float ScaleFor(const engine::Camera& camera);
+    // Screen pixels per canvas unit at zoom 1: as the screen canvases'
+    // (UiFactory), with their floor in points, so every button stays big
+    // enough for a finger.
+    [[nodiscard]] static float PixelsPerUnit(const engine::Camera& camera);
 
     // The point the canvas would stand at before any nudge (world units).
     [[nodiscard]] glm::vec3 spot() const { return followed_ + offset; }

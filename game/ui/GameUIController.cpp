@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <string>
 
 #include <fmt/format.h>
@@ -198,6 +199,9 @@ void GameUIController::UpdateProgressBar() {
                 ProgressBarLabelHalf(money->CurrentMoney(),
                                      GameMetaManager::DaysWithNegativeMoney()) == BarHalf::Upper;
             rt->SetAnchors({upper ? 0.5f : 0.0f, 0.0f}, {upper ? 1.0f : 0.5f, 1.0f});
+            // Its wider margin on the side of the $ 0 mark, whichever half it is in.
+            const glm::vec2 at = rt->anchoredPosition();
+            rt->SetAnchoredPosition({upper ? std::abs(at.x) : -std::abs(at.x), at.y});
         }
     }
     UpdateExplanations();

@@ -1,6 +1,7 @@
 #include "game/ui/SoundSettings.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/KeyValueStore.h"
@@ -8,6 +9,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "game/content/IconAtlas.h"
 #include "game/ui/AudioManager.h"
@@ -108,8 +110,11 @@ SoundSettings& SoundSettings::Create(engine::GameObject& canvas, glm::vec2 ancho
                                             {0.5f, 0.5f}, {-520, -380}, {520, 380}, kPaper, true);
     UiFactory::Label(sheet.gameObject(), "Title", {0, 1}, {1, 1}, {40, -110}, {-40, -20}, "Credits",
                      72, Align::MiddleCenter, kInk);
-    UiFactory::Label(sheet.gameObject(), "Text", {0, 0}, {1, 1}, {50, 140}, {-50, -120}, kCredits,
-                     34, Align::UpperLeft, kInk);
+    // Read at a comfortable size: where it runs longer than the card, it scrolls.
+    engine::Text& credited = UiFactory::Label(sheet.gameObject(), "Text", {0, 0}, {1, 1}, {50, 140},
+                                              {-50, -120}, kCredits, 34, Align::UpperLeft, kInk);
+    credited.SetMinFontSize(30);
+    credited.gameObject().AddComponent<engine::ScrollView>();
     credits.closeButton = &UiFactory::Button(sheet.gameObject(), "Close", {0.5f, 0}, {0.5f, 0},
                                              {-140, 30}, {140, 120}, "Back", 44, kDone);
     settings.creditsPanel = &credits.gameObject();
@@ -179,6 +184,16 @@ void SoundSettings::Awake() {
 
 void SoundSettings::Show(bool shown) {
     if (engine::GameObject* p = panel.get()) p->SetActive(shown);
+}
+
+void SoundSettings::Arrange(const engine::ScreenLayout::Frame& frame) {
+    for (auto [shade, size] : {std::pair{panel.get(), glm::vec2(660.0f, 500.0f)},
+                               {creditsPanel.get(), glm::vec2(1040.0f, 760.0f)}}) {
+        engine::Transform* card = shade ? shade->transform().Find("Card") : nullptr;
+        if (auto* rt = card ? card->gameObject().GetComponent<engine::RectTransform>() : nullptr) {
+            UiFactory::FitCard(*rt, frame, size);
+        }
+    }
 }
 
 void SoundSettings::set(const char* key, bool muted) {

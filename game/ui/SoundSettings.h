@@ -7,6 +7,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/ScreenLayout.h"
 
 namespace engine {
 class Button;
@@ -57,6 +58,9 @@ public:
 
     // Puts the card up (over whatever is on screen) or takes it down.
     void Show(bool shown);
+    // Fits the sound card and the credits card to the screen (the button is
+    // placed by whoever lays out its screen).
+    void Arrange(const engine::ScreenLayout::Frame& frame);
 
     [[nodiscard]] bool musicMuted() const;
     [[nodiscard]] bool effectsMuted() const;

@@ -4,17 +4,38 @@
 #include "engine/scene/World.h"
 
 namespace game {
-namespace {
-
-void Place(engine::RectTransform& rt, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 offsetMin,
-           glm::vec2 offsetMax) {
+void UiFactory::Anchor(engine::RectTransform& rt, glm::vec2 anchorMin, glm::vec2 anchorMax,
+                       glm::vec2 offsetMin, glm::vec2 offsetMax) {
     rt.SetAnchors(anchorMin, anchorMax);
     rt.SetPivot({0.5f, 0.5f});
     rt.SetSizeDelta(offsetMax - offsetMin);
     rt.SetAnchoredPosition((offsetMin + offsetMax) * 0.5f);
 }
 
-}  // namespace
+engine::RectTransform* UiFactory::Part(engine::GameObject& root, const char* path) {
+    engine::Transform* t = root.transform().Find(path);
+    return t ? t->gameObject().GetComponent<engine::RectTransform>() : nullptr;
+}
+
+void UiFactory::Anchor(engine::GameObject& root, const char* path, glm::vec2 anchorMin,
+                       glm::vec2 anchorMax, glm::vec2 offsetMin, glm::vec2 offsetMax) {
+    if (engine::RectTransform* rt = Part(root, path)) {
+        Anchor(*rt, anchorMin, anchorMax, offsetMin, offsetMax);
+    }
+}
+
+UiFactory::Insets UiFactory::InsetsOf(const engine::ScreenLayout::Frame& f) {
+    return {f.safe.x - f.area.x, f.safe.y - f.area.y, f.area.xMax() - f.safe.xMax(),
+            f.area.yMax() - f.safe.yMax()};
+}
+
+void UiFactory::FitCard(engine::RectTransform& card, const engine::ScreenLayout::Frame& f,
+                        glm::vec2 preferred, const engine::Rect& room) {
+    const glm::vec2 size = glm::min(preferred, room.size() - 2.0f * kMargin);
+    // From the centre of the canvas, where the card is anchored.
+    const glm::vec2 at = room.center() - f.area.center();
+    Anchor(card, {0.5f, 0.5f}, {0.5f, 0.5f}, at - size * 0.5f, at + size * 0.5f);
+}
 
 engine::GameObject& UiFactory::Canvas(engine::World& world, const std::string& name,
                                       int sortingOrder) {
@@ -34,7 +55,7 @@ engine::GameObject& UiFactory::Element(engine::GameObject& parent, const std::st
                                        glm::vec2 anchorMin, glm::vec2 anchorMax,
                                        glm::vec2 offsetMin, glm::vec2 offsetMax) {
     engine::GameObject& go = parent.world().CreateGameObject(name, &parent.transform());
-    Place(go.AddComponent<engine::RectTransform>(), anchorMin, anchorMax, offsetMin, offsetMax);
+    Anchor(go.AddComponent<engine::RectTransform>(), anchorMin, anchorMax, offsetMin, offsetMax);
     return go;
 }
 
@@ -57,6 +78,7 @@ engine::Text& UiFactory::Label(engine::GameObject& parent, const std::string& na
     auto& label = go.AddComponent<engine::Text>();
     label.SetText(std::move(text));
     label.SetFontSize(fontSize);
+    label.SetMinFontSize(fontSize * kFloorShare);
     label.SetAlignment(alignment);
     label.SetColor(color);
     label.SetRaycastTarget(false);

@@ -33,6 +33,15 @@ const ENGINE_MS = 6 * 60000;
 // a window of the same size and pixel ratio.
 const SAME_GAME = {query: '?seed=5&autoplay=greedy&dt=0.05', frames: 1200,
   viewport: {width: 480, height: 640, scale: 1}};
+// Phones held both ways and a tablet, each played through a game of its own
+// where the engine can stand in for a phone (Chromium): [viewport, safe
+// insets (CSS px: top, right, bottom, left), name, through to the advert].
+const SHAPES = [
+  [{width: 390, height: 844, scale: 3}, [47, 0, 34, 0], 'phone-upright', true],
+  [{width: 844, height: 390, scale: 3}, [0, 0, 0, 0], 'phone-on-its-side', true],
+  [{width: 768, height: 1024, scale: 2}, [0, 0, 0, 0], 'tablet-upright', false],
+];
+const SHAPES_MS = 12 * 60000;
 
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
@@ -569,6 +578,62 @@ async function sameGame(engine, server, figures) {
   return summary;
 }
 
+// A game that plays itself at one screen shape, from the menu through its
+// loss to the advert: at every look, every button a finger can reach is at
+// least FINGER_CSS on its short side and wholly inside the screen's safe
+// area. `safe` stands in for a notch and a home bar, passed to the game as
+// env(safe-area-inset-*) would be, once the game runs (so the layout is
+// seen to follow it). Leaves a picture of the game at its busiest and one
+// of the advert; with `whole` false, stops at a busy enough picture.
+async function fingersThroughAGame(engine, server, view, safe, name, whole) {
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  await engine.setViewport({...view, phone: true});
+  await openGame(engine, base + '?seed=5&autoplay=greedy&dt=0.05');
+  await engine.evaluate((inset) => {
+    const style = document.createElement('style');
+    style.textContent = `#safe { padding: ${inset.map((v) => v + 'px').join(' ')} !important; }`;
+    document.head.appendChild(style);
+    window.deskboundMeasureSafeArea?.();
+  }, safe);
+  const [top, right, bottom, left] = safe;
+  let looks = 0;
+  let largest = 0;
+  let pictured = -1;  // how busy the game was in the picture taken
+  const seen = new Set();
+  const end = Date.now() + 8 * STEP_MS;
+  for (;;) {
+    const all = (await buttons(engine)) ?? {};
+    const reachable = Object.entries(all).filter(([, b]) => b.reachable);
+    const bad = reachable.filter(([, b]) => Math.min(b.width, b.height) < FINGER_CSS - 0.5 ||
+        b.x < left - 0.5 || b.y < top - 0.5 || b.x + b.width > view.width - right + 0.5 ||
+        b.y + b.height > view.height - bottom + 0.5);
+    // The insets reach the game with its next frame: from the second look on.
+    if (bad.length && looks > 0) {
+      fail(`${name}: buttons too small or off the safe screen: ` + bad.map(([n, b]) =>
+          `${n} ${b.width.toFixed(0)} x ${b.height.toFixed(0)} at ${b.x.toFixed(0)},${b.y.toFixed(0)}`)
+          .join(', '));
+    }
+    looks++;
+    largest = Math.max(largest, reachable.length);
+    for (const [n] of reachable) seen.add(n.replace(/^employee \d+ /, 'employee '));
+    // The game at its busiest so far: bubbles' buttons, and a CV.
+    const busy = reachable.filter(([n]) => n.startsWith('employee ')).length +
+        (all['cv-accept']?.reachable ? 2 : 0);
+    if (busy > pictured && !all['advert-close']?.reachable) {
+      await screenshot(engine, `${name}.png`);
+      pictured = busy;
+      if (!whole && busy >= 4) break;
+    }
+    if (all['advert-close']?.reachable) break;
+    if (Date.now() > end) fail(`${name}: no advert after ${looks} looks`);
+    await sleep(200);
+  }
+  if (whole) await screenshot(engine, `${name}-advert.png`);
+  pass(engine, `${name} ${view.width} x ${view.height}: ${looks} looks ` +
+       `${whole ? 'through a game to its advert' : 'into a game'}, up to ${largest} buttons at once ` +
+       `(${[...seen].sort().join(', ')}), each at least ${FINGER_CSS} CSS px and inside the safe area`);
+}
+
 // What differs between two summaries, key by key.
 function differences(a, b) {
   const keys = new Set([...Object.keys(a), ...Object.keys(b)]);
@@ -584,7 +649,8 @@ async function runEngine(name, server, services) {
   let failure = null;
   const timer = {};
   const timeout = new Promise((_, no) => {
-    timer.id = setTimeout(() => no(new CheckFailed(`the run took over ${ENGINE_MS / 60000} minutes`)), ENGINE_MS);
+    const ms = ENGINE_MS + (name === 'chromium' ? SHAPES_MS : 0);
+    timer.id = setTimeout(() => no(new CheckFailed(`the run took over ${ms / 60000} minutes`)), ms);
   });
   try {
     await Promise.race([timeout, (async () => {
@@ -592,6 +658,12 @@ async function runEngine(name, server, services) {
       figures.launch_ms = Date.now() - started;
       await play(engine, server, figures);
       summary = await sameGame(engine, server, figures);
+      // Only Chromium stands in for a phone's screen, pixels and touch.
+      if (name === 'chromium') {
+        for (const [view, safe, shape, whole] of SHAPES) {
+          await fingersThroughAGame(engine, server, view, safe, shape, whole);
+        }
+      }
     })()]);
   } catch (e) {
     failure = e instanceof CheckFailed ? e.message : (e.stack ?? String(e));

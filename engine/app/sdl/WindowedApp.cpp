@@ -19,11 +19,11 @@
 #include "engine/app/sdl/WindowManagerCheck.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/KeyValueStore.h"
+#include "engine/render/FontAtlas.h"
 #include "engine/render/RenderQuality.h"
 #include "engine/render/RenderQueueBuilder.h"
 #include "engine/render/Screen.h"
 #include "engine/render/TextureLibrary.h"
-#include "engine/render/gl/FontAtlas.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/ui/KeyRouter.h"
 #include "engine/ui/PointerRouter.h"
@@ -37,6 +37,8 @@ namespace engine {
 namespace {
 
 constexpr int kMousePointer = PointerRouter::kMousePointer;
+// Points a text moves for one notch of the mouse wheel.
+constexpr float kWheelNotchPoints = 40.0f;
 
 // Touch fingers get ids of their own, clear of the mouse and of scripted presses.
 std::optional<KeyRouter::Key> gameKey(SDL_Keycode key) {
@@ -546,6 +548,21 @@ void WindowedApp::HandleEvent(const SDL_Event& e) {
             if (e.motion.which != SDL_TOUCH_MOUSEID) {
                 router().PointerMove(kMousePointer, toPixels(static_cast<float>(e.motion.x),
                                                              static_cast<float>(e.motion.y)));
+            }
+            break;
+        case SDL_MOUSEWHEEL:
+            if (e.wheel.which != SDL_TOUCH_MOUSEID && e.wheel.y != 0) {
+                int x = 0;
+                int y = 0;
+                SDL_GetMouseState(&x, &y);
+                // A notch moves a text by about two lines; up the wheel is
+                // back towards its start.
+                const float notches = static_cast<float>(
+                    e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? e.wheel.y : -e.wheel.y);
+                const float ratio =
+                    static_cast<float>(pixelHeight_) / static_cast<float>(windowHeight_);
+                router().Wheel(toPixels(static_cast<float>(x), static_cast<float>(y)),
+                               notches * kWheelNotchPoints * ratio);
             }
             break;
         case SDL_FINGERDOWN:

@@ -10,11 +10,11 @@
 #include "engine/app/Runtime.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/KeyValueStore.h"
+#include "engine/render/FontAtlas.h"
 #include "engine/render/RenderQuality.h"
 #include "engine/render/RenderQueueBuilder.h"
 #include "engine/render/Screen.h"
 #include "engine/render/TextureLibrary.h"
-#include "engine/render/gl/FontAtlas.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/ui/KeyRouter.h"
 #include "engine/ui/PointerRouter.h"
@@ -100,6 +100,28 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* user) {
     // it, so a tap presses a button once.
     return EM_TRUE;
 }
+
+EM_BOOL onWheel(int, const EmscriptenWheelEvent* e, void* user) {
+    auto& app = *static_cast<WebApp*>(user);
+    // Lines and pages come as counts; a line is about 20 CSS pixels.
+    double dy = e->deltaY;
+    if (e->deltaMode == DOM_DELTA_LINE) dy *= 20.0;
+    if (e->deltaMode == DOM_DELTA_PAGE) dy *= 400.0;
+    app.Wheel(static_cast<double>(e->mouse.clientX), static_cast<double>(e->mouse.clientY), dy);
+    return EM_TRUE;  // the page itself never scrolls
+}
+
+// The page's safe area (env(safe-area-inset-*)), CSS pixels: top, right,
+// bottom, left; the page keeps it up to date on resize and rotation.
+// clang-format off
+EM_JS(void, web_app_safe_area, (float* out), {
+    var s = (typeof window !== 'undefined' && window.deskboundSafeArea) || [0, 0, 0, 0];
+    for (var i = 0; i < 4; i++) {
+        var v = Number(s[i]);
+        HEAPF32[(out >> 2) + i] = isFinite(v) && v > 0 ? v : 0;
+    }
+});
+// clang-format on
 
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
     static_cast<WebApp*>(user)->SetHidden(e->hidden != 0);
@@ -220,6 +242,7 @@ void WebApp::installCallbacks() {
     emscripten_set_touchmove_callback(canvas, this, EM_TRUE, onTouch);
     emscripten_set_touchend_callback(canvas, this, EM_TRUE, onTouch);
     emscripten_set_touchcancel_callback(canvas, this, EM_TRUE, onTouch);
+    emscripten_set_wheel_callback(canvas, this, EM_TRUE, onWheel);
     emscripten_set_visibilitychange_callback(this, EM_TRUE, onVisibility);
     // Keys and the focus belong to the window: the canvas never holds the
     // focus. Not while capturing: a button of the page losing the focus to
@@ -243,6 +266,7 @@ WebApp::~WebApp() {
     emscripten_set_touchmove_callback(canvas, nullptr, EM_TRUE, nullptr);
     emscripten_set_touchend_callback(canvas, nullptr, EM_TRUE, nullptr);
     emscripten_set_touchcancel_callback(canvas, nullptr, EM_TRUE, nullptr);
+    emscripten_set_wheel_callback(canvas, nullptr, EM_TRUE, nullptr);
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, nullptr);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
@@ -279,9 +303,12 @@ void WebApp::updatePixelSize() {
         pixelWidth_ = width;
         pixelHeight_ = height;
     }
+    float safe[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    web_app_safe_area(safe);
     if (auto* screen = runtime_->world().GetService<Screen>()) {
         screen->SetSize(pixelWidth_, pixelHeight_);
         screen->SetPixelRatio(static_cast<float>(pixelRatio_));
+        screen->SetSafeInsets({safe[0], safe[1], safe[2], safe[3]});
     }
 }
 
@@ -315,6 +342,13 @@ bool WebApp::PointerUp(int id, double cssX, double cssY) {
     router().PointerUp(id, glm::vec2(static_cast<float>(cssX * pixelRatio_),
                                      static_cast<float>(cssY * pixelRatio_)));
     return true;
+}
+
+void WebApp::Wheel(double cssX, double cssY, double cssPixels) {
+    if (paused() || !std::isfinite(cssPixels)) return;
+    router().Wheel(
+        glm::vec2(static_cast<float>(cssX * pixelRatio_), static_cast<float>(cssY * pixelRatio_)),
+        static_cast<float>(std::clamp(cssPixels, -4000.0, 4000.0) * pixelRatio_));
 }
 
 void WebApp::PointerCancel(int id) {

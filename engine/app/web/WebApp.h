@@ -18,11 +18,13 @@ class RenderQueueBuilder;
 class Runtime;
 
 // The game in a browser page: a WebGL2 context on the page's canvas, one
-// runtime frame per animation frame, mouse and touch fed to the pointer
-// routing, the desktop's keys to the key routing. The canvas's drawing buffer
-// follows its CSS size times the device pixel ratio. While the tab is hidden
-// or the window has lost the focus the game is paused, as a phone pauses an
-// app: no frames run, the clock is paused and so is the sound.
+// runtime frame per animation frame, mouse, touch and wheel fed to the
+// pointer routing, the desktop's keys to the key routing, and the page's safe
+// area (what a notch or a home bar leaves, env(safe-area-inset-*)) published
+// with the screen's size. The canvas's drawing buffer follows its CSS size
+// times the device pixel ratio. While the tab is hidden or the window has
+// lost the focus the game is paused, as a phone pauses an app: no frames run,
+// the clock is paused and so is the sound.
 class WebApp {
 public:
     struct Options {
@@ -77,6 +79,8 @@ public:
     // False when the pointer was not pressed on the canvas (nothing to release).
     bool PointerUp(int id, double cssX, double cssY);
     void PointerCancel(int id);
+    // The wheel over a point: cssPixels down the page (negative: up).
+    void Wheel(double cssX, double cssY, double cssPixels);
     void SetHidden(bool hidden);
     void SetFocused(bool focused);
     void KeyDown(KeyRouter::Key key);

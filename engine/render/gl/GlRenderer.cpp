@@ -6,8 +6,8 @@
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/render/FontAtlas.h"
 #include "engine/render/TextureLibrary.h"
-#include "engine/render/gl/FontAtlas.h"
 #include "engine/render/gl/MeshGeometry.h"
 #include "engine/render/gl/Shaders.h"
 

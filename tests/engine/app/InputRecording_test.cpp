@@ -23,8 +23,8 @@ InputRecording Sample() {
     r.tickBase = 1735100000123ull;
     r.maxStep = 0.1;
     r.dataDigest = "0123456789abcdef";
-    r.screenWidth = 1280;
-    r.screenHeight = 720;
+    r.screen.width = 1280;
+    r.screen.height = 720;
     r.options = {{"hints", "on"}, {"mode", "plain-1.2"}};
     r.store = {"deskbound-store 1", "_best=12", "end"};
     InputRecording::Frame first;
@@ -34,12 +34,16 @@ InputRecording Sample() {
     press.presses = {"play", "employee 12 request-decline", "100%"};
     press.events = {{Kind::Down, 0, {640.5f, 586.0f}},
                     {Kind::Move, 0, {641.25f, 0.1f}},
-                    {Kind::Up, 0, {-1.0e6f, -1.0e6f}}};
+                    {Kind::Up, 0, {-1.0e6f, -1.0e6f}},
+                    {Kind::Wheel, PointerRouter::kScriptedPointer, {10.0f, 20.5f}, -120.25f}};
     InputRecording::Frame resized;
     resized.microseconds = 0;
     resized.paused = true;
-    resized.screenWidth = 600;
-    resized.screenHeight = 900;
+    resized.screen.width = 600;
+    resized.screen.height = 900;
+    // A phone's: three pixels a point, a notch and a home bar.
+    resized.screen.pixelRatio = 3.0f;
+    resized.screen.safe = {47.0f, 0.0f, 34.5f, 0.0f};
     resized.events = {{Kind::Down, 1073741823, {3.0f, 4.0f}}};
     resized.keys = {KeyRouter::Key::Pause, KeyRouter::Key::Enter};
     for (const auto& f : {first, press, resized}) r.AddFrame(f);
@@ -56,8 +60,8 @@ TEST(InputRecording, WhatIsWrittenReadsBackExactly) {
     EXPECT_EQ(back.tickBase, r.tickBase);
     EXPECT_EQ(back.maxStep, r.maxStep);
     EXPECT_EQ(back.dataDigest, r.dataDigest);
-    EXPECT_EQ(back.screenWidth, 1280);
-    EXPECT_EQ(back.screenHeight, 720);
+    EXPECT_EQ(back.screen.width, 1280);
+    EXPECT_EQ(back.screen.height, 720);
     EXPECT_EQ(back.options, r.options);
     EXPECT_EQ(back.Option("hints"), "on");
     EXPECT_EQ(back.Option("weather"), "");
@@ -104,6 +108,9 @@ TEST(InputRecording, BadFilesAreOneLineNamingTheLine) {
         {good + "16667  d0:1,2\n", "r:6: \"\" is not a pointer event"},
         {good + "\n", "r:6: a frame starts with its time"},
         {good + "s 10\n", "r:6: a screen line is"},
+        {good + "s 10 10 0.1 0 0 0 0\n", "r:6: a screen line is"},
+        {good + "s 10 10 1 -1 0 0 0\n", "r:6: a screen line is"},
+        {good + "16667 w-1:1,2\n", "r:6: \"w-1:1,2\" is not a pointer event"},
         {good + "end\n16667\n", "r:7: nothing may follow"},
         {good + "16667 b\n", "r:6: \"b\" is not a press"},
         {good + "16667 b" + std::string(65, 'x') + "\n", "r:6: \"bxxx"},

@@ -3,6 +3,7 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include <glm/vec4.hpp>
 
@@ -98,6 +99,60 @@ TEST_F(CameraTest, LensScalesAddsItsMarginAndKeepsTheWidthOnNarrowScreens) {
     EXPECT_EQ(camera->viewMargin(), 0.0f);
     camera->SetViewMargin(std::numeric_limits<float>::quiet_NaN());
     EXPECT_EQ(camera->viewMargin(), 0.0f);
+}
+
+// The frame: the lens describes a part of the screen, whose centre shows
+// the camera's axis; the rest of the screen shows what lies around it.
+TEST_F(CameraTest, TheLensFramesAPartOfTheScreenAndTheRestShowsAroundIt) {
+    camera->transform().SetPosition({0, 0, -10});
+    camera->SetViewScale(1.0f, 1.25f);
+    const glm::vec3 points[] = {{0, 0, 0}, {2, -1, 0}, {-7, 4, 3}};
+    // The whole screen is the lens as it always was, to the bit.
+    std::vector<glm::vec3> before;
+    for (const glm::vec3& p : points) before.push_back(camera->WorldToScreenPoint(p));
+    const glm::mat4 clipBefore = camera->projectionMatrix();
+    camera->SetFrame({0.0f, 0.0f, 1.0f, 1.0f});
+    for (std::size_t i = 0; i < std::size(points); ++i) {
+        EXPECT_EQ(camera->WorldToScreenPoint(points[i]), before[i]);
+    }
+    EXPECT_EQ(camera->projectionMatrix(), clipBefore);
+
+    // The lower half of a portrait screen, 720 x 640 pixels: narrower than
+    // 1.25, so widened to 6.25 across; with a width floor of 7.5, wider still.
+    world().GetService<engine::Screen>()->SetSize(720, 1280);
+    camera->SetFrame({0.0f, 0.5f, 1.0f, 0.5f});
+    const float frameAspect = 720.0f / 640.0f;
+    EXPECT_FLOAT_EQ(camera->viewHalfHeight(), 5.0f * 1.25f / frameAspect / 0.5f);
+    camera->SetViewWidth(1.5f, 0.0f);
+    EXPECT_FLOAT_EQ(camera->viewHalfHeight(), 7.5f / frameAspect / 0.5f);
+    ExpectNear(camera->WorldToScreenPoint({0, 0, 0}), {360, 960, 10});
+    ExpectNear(camera->WorldToScreenPoint({7.5f, 0, 0}), {720, 960, 10});
+    ExpectNear(camera->WorldToScreenPoint({0, 7.5f / frameAspect, 0}), {360, 640, 10});
+    // Screen to world, the ray and the GL matrices agree with it.
+    const glm::mat4 clip = camera->projectionMatrix() * camera->viewMatrix();
+    for (const glm::vec3& p : points) {
+        const glm::vec3 sp = camera->WorldToScreenPoint(p);
+        ExpectNear(camera->ScreenToWorldPoint(sp), p);
+        const glm::vec4 c = clip * glm::vec4(p, 1.0f);
+        EXPECT_NEAR((c.x / c.w * 0.5f + 0.5f) * 720.0f, sp.x, 1e-2f);
+        EXPECT_NEAR((0.5f - c.y / c.w * 0.5f) * 1280.0f, sp.y, 1e-2f);
+        ExpectNear(camera->ScreenPointToRay(glm::vec2(sp)).GetPoint(sp.z - camera->nearClipPlane()),
+                   p);
+    }
+    // Shifted, the frame's centre shows what lies that far above the axis.
+    camera->SetViewShift(1.5f);
+    ExpectNear(camera->WorldToScreenPoint({0, 1.5f, 0}), {360, 960, 10});
+    const glm::mat4 shifted = camera->projectionMatrix() * camera->viewMatrix();
+    const glm::vec4 c = shifted * glm::vec4(0, 1.5f, 0, 1);
+    EXPECT_NEAR((0.5f - c.y / c.w * 0.5f) * 1280.0f, 960.0f, 1e-2f);
+    ExpectNear(camera->ScreenToWorldPoint({360, 960, 10}), {0, 1.5f, 0});
+    camera->SetViewShift(std::numeric_limits<float>::infinity());
+    EXPECT_EQ(camera->viewShift(), 0.0f);
+    // Frames are kept on the screen and never vanish.
+    camera->SetFrame({0.9f, -1.0f, 0.0f, 3.0f});
+    EXPECT_EQ(camera->frame(), (engine::Rect{0.9f, 0.0f, 0.05f, 1.0f}));
+    camera->SetFrame({std::numeric_limits<float>::quiet_NaN(), 0, 1, 1});
+    EXPECT_EQ(camera->frame(), (engine::Rect{0.0f, 0.0f, 1.0f, 1.0f}));
 }
 
 }  // namespace

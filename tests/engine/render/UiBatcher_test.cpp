@@ -159,6 +159,85 @@ TEST_F(UiBatcherTest, TextWrapsAtSpacesAndBreaksLongWords) {
     }
 }
 
+// With a floor, a text too big for its box shrinks to the largest size
+// that fits, never below the floor; the text records what it was drawn at.
+TEST_F(UiBatcherTest, TextShrinksToFitItsBoxDownToItsFloor) {
+    auto words = [](int n) {
+        std::string out = "aaaa";
+        for (int i = 1; i < n; ++i) out += " aaaa";
+        return out;
+    };
+    struct Case {
+        const char* what;
+        int words;
+        float floor;
+        float drawnAt;  // the size expected
+        bool fits;
+    };
+    // A 200 x 100 box. At 20 units a glyph is 10 wide and advances 11: three
+    // words a line, seven lines for twenty words. At 19, four a line: five.
+    const Case cases[] = {
+        {"fits as it is", 1, 10.0f, 20.0f, true},
+        {"no floor: spills", 20, 0.0f, 20.0f, false},
+        {"shrinks as little as it must", 20, 5.0f, 19.0f, true},
+        {"stops at the floor", 40, 16.0f, 16.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& text = Make<engine::Text>();
+        text.SetText(words(c.words));
+        text.SetFontSize(20.0f);
+        text.SetMinFontSize(c.floor);
+        for (int frame = 0; frame < 2; ++frame) {  // the second from the kept answer
+            vertices_.clear();
+            batcher_.AddText(text, Plain());
+            EXPECT_FLOAT_EQ(text.drawn().fontSize, c.drawnAt);
+            EXPECT_EQ(text.drawn().fits, c.fits);
+        }
+        const Box b = Extent(vertices_);
+        EXPECT_LE(b.hi.x, 200.01f);
+        if (c.fits) {
+            EXPECT_GE(b.lo.y, -0.01f) << "inside the box";
+        }
+        EXPECT_NEAR(text.drawn().ink.yMin(), b.lo.y, 0.01f);
+    }
+}
+
+// A scrolling text taller than its box is clipped to it and moved by its
+// offset; its record keeps the whole height.
+TEST_F(UiBatcherTest, AScrollingTextIsClippedToItsBoxAndMovedByItsOffset) {
+    auto& text = Make<engine::Text>();
+    text.SetText("a\nb\nc\nd\ne\nf\ng");  // seven 20-unit lines, 140 high
+    text.SetFontSize(20.0f);
+    text.SetOverflow(engine::Text::Overflow::Scroll);
+    auto e = Plain();
+    e.rect.height = 50.0f;  // two and a half lines
+    // The lines showing in part or whole in 50 units: three from the top,
+    // four from 35 on, the last three at (and past) the end.
+    const std::pair<float, std::size_t> cases[] = {{0.0f, 3}, {35.0f, 4}, {500.0f, 3}};
+    for (const auto& [offset, lines] : cases) {
+        SCOPED_TRACE(offset);
+        text.SetScrollOffset(offset);
+        vertices_.clear();
+        batcher_.AddText(text, e);
+        EXPECT_FLOAT_EQ(text.drawn().contentHeight, 140.0f);
+        const Box b = Extent(vertices_);
+        EXPECT_GE(b.lo.y, -0.01f);
+        EXPECT_LE(b.hi.y, 50.01f);
+        EXPECT_EQ(vertices_.size(), lines * 6u);
+        // Clipped glyphs keep the part of the picture that shows.
+        for (const auto& v : vertices_) {
+            EXPECT_GE(v.uv.y, 0.5f - 1e-4f);
+            EXPECT_LE(v.uv.y, 0.6f + 1e-4f);
+        }
+    }
+    // Past the end, the last line sits at the box's bottom.
+    text.SetScrollOffset(500.0f);
+    vertices_.clear();
+    batcher_.AddText(text, e);
+    EXPECT_NEAR(Extent(vertices_).lo.y, 0.0f, 0.01f);
+}
+
 TEST_F(UiBatcherTest, TextIsRasterisedAtItsScreenSizeAndSnappedToPixels) {
     auto& text = Make<engine::Text>();
     text.SetText("a");

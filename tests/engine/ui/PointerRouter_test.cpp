@@ -5,6 +5,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
+#include "engine/ui/ScrollView.h"
 #include "tests/engine/ui/UiScene.h"
 
 using engine::Button;
@@ -123,6 +124,50 @@ TEST_F(PointerRouting, AClickIsAPressAndAReleaseOverTheSameButton) {
     ui.runtime.RunFrame();
     EXPECT_FALSE(a.isPressed());
     EXPECT_THAT(ui.clicks, ElementsAre("A"));
+}
+
+// A long text on a card, with a button under it: a drag over the text
+// scrolls it and presses nothing; a tap that wobbles less than a finger's
+// slop still presses; the wheel scrolls what is under the pointer.
+TEST_F(PointerRouting, ADragOrTheWheelScrollsTheTextUnderItAndPressesNothing) {
+    engine::RectTransform& box = ui.MakeElement(root, "Text", {0, 200}, {300, 100});
+    auto& text = box.gameObject().AddComponent<engine::Text>();
+    text.SetRaycastTarget(false);
+    auto& view = box.gameObject().AddComponent<engine::ScrollView>();
+    // As the renderer last laid it out: 400 units of lines in a 100-unit box.
+    text.drawnRecord().drawn = true;
+    text.drawnRecord().contentHeight = 400.0f;
+    ui.MakeButton(root, "Under", {0, 0}, {300, 150});
+    EXPECT_TRUE(text.raycastTarget()) << "a drag on it is its own";
+    EXPECT_FLOAT_EQ(view.range(), 300.0f);
+
+    // Up the screen by 120 pixels: the lines follow the finger.
+    ui.router->PointerDown(0, ui.Px(150, 220));
+    ui.router->PointerMove(0, ui.Px(150, 260));
+    ui.router->PointerMove(0, ui.Px(150, 340));
+    ui.router->PointerUp(0, ui.Px(150, 100));  // let go over the button
+    ui.runtime.RunFrame();
+    EXPECT_FLOAT_EQ(text.scrollOffset(), 120.0f);
+    EXPECT_THAT(ui.clicks, IsEmpty());
+
+    // Never past either end.
+    ui.router->Wheel(ui.Px(150, 250), 1000.0f);
+    ui.runtime.RunFrame();
+    EXPECT_FLOAT_EQ(text.scrollOffset(), 300.0f);
+    ui.router->Wheel(ui.Px(150, 250), -50.0f);
+    ui.router->Wheel(ui.Px(150, 50), -50.0f);  // over the button: nothing to scroll
+    ui.runtime.RunFrame();
+    EXPECT_FLOAT_EQ(text.scrollOffset(), 250.0f);
+
+    // A press that wobbles a little is still a tap, on the text or the button.
+    ui.screen->SetPixelRatio(2.0f);  // the slop is 20 pixels now
+    Tap(ui.Px(150, 250), ui.Px(150, 265));
+    EXPECT_FLOAT_EQ(text.scrollOffset(), 250.0f);
+    ui.router->PointerDown(0, ui.Px(150, 60));
+    ui.router->PointerMove(0, ui.Px(150, 75));
+    ui.router->PointerUp(0, ui.Px(150, 75));
+    ui.runtime.RunFrame();
+    EXPECT_THAT(ui.clicks, ElementsAre("Under"));
 }
 
 TEST_F(PointerRouting, APressHeldWhileThousandsOfOtherPointersComeAndGoStillClicks) {

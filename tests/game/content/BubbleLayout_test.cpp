@@ -64,5 +64,33 @@ TEST(BubbleLayout, CrowdsShrinkTogetherAndNeverLeaveTheScreen) {
     }
 }
 
+// However crowded, the bubbles never shrink past the size at which their
+// buttons are still big enough for a finger; the crowd that does not fit
+// then overlaps rather than shrinks.
+TEST(BubbleLayout, ACrowdNeverShrinksPastAFingersSize) {
+    // Pixels a unit at full size, the floor's pixels: the smallest size allowed.
+    struct Case {
+        float unit;
+        float floor;
+        float smallest;
+    };
+    for (const Case c : {Case{1.0f, 0.49f, 0.53f}, Case{1.0f, 0.2f, 0.32f}, Case{1.5f, 1.5f, 1.0f},
+                         Case{1.2f, 1.5f, 1.0f}}) {
+        SCOPED_TRACE(c.floor / c.unit);
+        const int z = BubbleLayout::SmallestZoom(c.unit, c.floor);
+        EXPECT_FLOAT_EQ(BubbleLayout::kZooms[z], c.smallest);
+    }
+    const Rect screen{0, 0, 1280, 720};
+    const std::vector<BubbleLayout::Item> items(
+        30, BubbleLayout::Item{{640, 400}, {-120, -160, 240, 160}});
+    const BubbleLayout::Result free = BubbleLayout::Solve(items, screen, {});
+    const BubbleLayout::Result floored = BubbleLayout::Solve(items, screen, {}, 0, 1);
+    EXPECT_LT(free.zoom, 0.85f);
+    EXPECT_TRUE(free.fits);
+    EXPECT_FLOAT_EQ(floored.zoom, 0.85f);
+    EXPECT_FALSE(floored.fits);
+    EXPECT_EQ(floored.offsets.size(), items.size());
+}
+
 }  // namespace
 }  // namespace game

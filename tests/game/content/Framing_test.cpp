@@ -35,8 +35,10 @@ namespace game {
 namespace {
 
 struct Screen {
-    int width;
+    int width;  // pixels
     int height;
+    float ratio = 1.0f;  // pixels per point
+    engine::Screen::Insets safe{};
 };
 
 // A game scene at one office size on one screen, built the way the app
@@ -46,7 +48,9 @@ public:
     FramedGame(int size, Screen screen) {
         engine::World& w = runtime.world();
         w.clock().SetFixedStep(1.0 / 30.0);
-        w.SetService(std::make_unique<engine::Screen>(screen.width, screen.height));
+        auto& s = w.SetService(std::make_unique<engine::Screen>(screen.width, screen.height));
+        s.SetPixelRatio(screen.ratio);
+        s.SetSafeInsets(screen.safe);
         w.SetService<engine::AudioDevice>(std::make_unique<engine::NullAudioDevice>());
         w.SetService(std::make_unique<engine::KeyValueStore>("/store", files));
         router = &w.SetService(std::make_unique<engine::PointerRouter>(w));
@@ -72,6 +76,35 @@ public:
 
     engine::World& world() { return runtime.world(); }
 
+    // The HUD's part at `path`, in screen pixels, shown or not.
+    engine::Rect hudRect(const char* path) {
+        auto* hud = world().FindObjectOfType<GameUIController>();
+        return hud->transform()
+            .Find(path)
+            ->gameObject()
+            .GetComponent<engine::RectTransform>()
+            ->screenRect();
+    }
+
+    // What the office's every renderer covers on screen, pixels.
+    engine::Rect officeOnScreen() {
+        glm::vec2 lo(1e9f);
+        glm::vec2 hi(-1e9f);
+        for (const engine::Renderer* r : world().FindObjectsOfType<engine::Renderer>()) {
+            if (!r->visible()) continue;
+            const engine::Bounds b = r->worldBounds();
+            for (int i = 0; i < 8; ++i) {
+                const glm::vec3 corner((i & 1) ? b.max().x : b.min().x,
+                                       (i & 2) ? b.max().y : b.min().y,
+                                       (i & 4) ? b.max().z : b.min().z);
+                const glm::vec2 p(camera->WorldToScreenPoint(corner));
+                lo = glm::min(lo, p);
+                hi = glm::max(hi, p);
+            }
+        }
+        return engine::Rect::MinMax(lo, hi);
+    }
+
     engine::ScopedLogCapture quiet;
     engine::Runtime runtime{3};
     engine::MemoryFileSystem files;
@@ -79,6 +112,8 @@ public:
     engine::Camera* camera = nullptr;
     OfficeGenerator* generator = nullptr;
 };
+
+bool Overlap(const engine::Rect& a, const engine::Rect& b);
 
 const int kSizes[] = {2, 3, 5, 8};
 const Screen kScreens[] = {{1280, 720}, {720, 1280}, {1920, 1080}};
@@ -114,6 +149,54 @@ TEST(Framing, TheWholeOfficeIsInViewBelowTheTopBar) {
                 ++seen;
             }
             EXPECT_GT(seen, 10 * size * size);
+        }
+    }
+}
+
+// On every shape of screen the game is played on, the office is framed in
+// the room the HUD leaves: whole, between the bar and the buttons, upright
+// across at least 85 % of the width, and never with the CV card over its
+// middle.
+TEST(Framing, TheOfficeFillsTheRoomTheHudLeavesOnEveryScreen) {
+    struct Shape {
+        const char* name;
+        Screen screen;
+        bool upright;
+    };
+    const Shape shapes[] = {
+        {"small phone", {1080, 1920, 3.0f}, true},
+        {"phone", {1170, 2532, 3.0f}, true},
+        {"large phone", {1290, 2796, 3.0f}, true},
+        {"notched phone", {1170, 2532, 3.0f, {47, 0, 34, 0}}, true},
+        {"phone on its side", {2532, 1170, 3.0f}, false},
+        {"notched phone on its side", {2532, 1170, 3.0f, {0, 47, 21, 47}}, false},
+        {"tablet", {1536, 2048, 2.0f}, true},
+        {"tablet on its side", {2048, 1536, 2.0f}, false},
+        {"laptop", {1280, 800, 1.0f}, false},
+        {"large screen", {2560, 1440, 1.0f}, false},
+    };
+    for (const Shape& shape : shapes) {
+        for (int size : {3, 5, 8}) {
+            SCOPED_TRACE(std::string(shape.name) + ", " + caseName(size, shape.screen));
+            FramedGame game(size, shape.screen);
+            const engine::Rect office = game.officeOnScreen();
+            const engine::Rect safe = game.world().GetService<engine::Screen>()->safeArea();
+            EXPECT_GE(office.x, safe.x);
+            EXPECT_LE(office.xMax(), safe.xMax());
+            EXPECT_GE(office.y, game.hudRect("TopBar").yMax());
+            EXPECT_LE(office.yMax(), safe.yMax());
+            if (shape.upright) {
+                EXPECT_GE(office.width, 0.85f * static_cast<float>(shape.screen.width));
+                EXPECT_LE(office.yMax(), game.hudRect("CV").y) << "the CV card covers the office";
+            }
+            // The middle third each way: never under the card or the buttons.
+            const engine::Rect middle{office.x + office.width / 3.0f,
+                                      office.y + office.height / 3.0f, office.width / 3.0f,
+                                      office.height / 3.0f};
+            for (const char* part : {"CV", "SoundButton", "PauseButton"}) {
+                EXPECT_FALSE(Overlap(game.hudRect(part), middle))
+                    << "the " << part << " covers the office's middle";
+            }
         }
     }
 }
@@ -169,13 +252,20 @@ engine::RectTransform& Element(engine::GameObject& bubble, const std::string& pa
                 .GetComponent<engine::RectTransform>();
 }
 
-// Thirty employees asking at once in the biggest office, with money changes
+// Many employees asking at once in the biggest office, with money changes
 // going on around them: every answer button is on screen and reachable, no
-// two request panels overlap, and no money change covers a panel.
-TEST(Framing, ThirtyRequestsAtOnceLeaveEveryAnswerButtonPressable) {
+// two request panels overlap, and no money change covers a panel. A button
+// never shrinks below a finger's size, so a smaller screen holds fewer.
+TEST(Framing, ManyRequestsAtOnceLeaveEveryAnswerButtonPressable) {
     const engine::TemplatePtr bubbleTemplate = BubbleTemplate::Make();
-    for (Screen screen : {Screen{1280, 720}, Screen{720, 1280}}) {
-        SCOPED_TRACE(caseName(8, screen));
+    struct Case {
+        Screen screen;
+        std::size_t asking;
+    };
+    for (const Case c : {Case{{1920, 1080}, 30}, Case{{1080, 1920}, 30}, Case{{1280, 720}, 10},
+                         Case{{720, 1280}, 10}}) {
+        const Screen screen = c.screen;
+        SCOPED_TRACE(caseName(8, screen) + ", " + std::to_string(c.asking) + " asking");
         FramedGame game(8, screen);
         std::vector<glm::vec3> spots;
         for (const auto& desk : game.generator->DeskList()) {
@@ -192,7 +282,7 @@ TEST(Framing, ThirtyRequestsAtOnceLeaveEveryAnswerButtonPressable) {
             bubble.transform().SetPosition(spots[i]);
             auto* ui = bubble.GetComponentInChildren<EmployeeUIController>();
             game.runtime.RunFrame();  // its first frame hides the popups
-            if (i < 30) {
+            if (i < c.asking) {
                 ui->EnableUI(i % 2 ? EmployeeController::RequestType::Holidays
                                    : EmployeeController::RequestType::PayRaise,
                              "15");

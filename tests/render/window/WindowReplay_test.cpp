@@ -121,7 +121,8 @@ TEST_F(WindowReplay, AWindowedGameReplaysHeadlessToTheSameTraceByteForByte) {
     // The window is found by its class, which a dock matches to the menu
     // entry's StartupWMClass: the desktop id.
     std::string appId = "^";
-    for (const char c : std::string(DESKBOUND_APP_ID)) appId += c == '.' ? "\\." : std::string(1, c);
+    for (const char c : std::string(DESKBOUND_APP_ID))
+        appId += c == '.' ? "\\." : std::string(1, c);
     const std::string window = Output("timeout 60 xdotool search --sync --onlyvisible --class '" +
                                       appId + "$' | head -n 1");
     if (window.empty()) {

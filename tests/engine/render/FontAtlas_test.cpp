@@ -1,4 +1,4 @@
-#include "engine/render/gl/FontAtlas.h"
+#include "engine/render/FontAtlas.h"
 
 #include <algorithm>
 
