@@ -13,6 +13,7 @@
 
 #include <glm/common.hpp>
 #include "app/Players.h"
+#include "engine/anim/Renderer.h"
 #include "engine/app/Runtime.h"
 #include "engine/app/web/WebApp.h"
 #include "engine/audio/web/OpenAlAudioDevice.h"
@@ -25,6 +26,7 @@
 #include "engine/core/web/WebUrlOpener.h"
 #include "engine/nav/NavSystem.h"
 
+#include "engine/render/Camera.h"
 #include "engine/render/RenderQuality.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/Ref.h"
@@ -290,6 +292,32 @@ EMSCRIPTEN_KEEPALIVE const char* deskbound_buttons() {
                               {"reachable", router->IsReachable(*entry.button)}};
     }
     theGame->answer = answer.dump();
+    return theGame->answer.c_str();
+}
+
+// What the office covers of the page in a game, in CSS pixels from the
+// page's top left, {"x","y","width","height"}; null out of a game.
+EMSCRIPTEN_KEEPALIVE const char* deskbound_office() {
+    if (!theGame || !theGame->app) return "null";
+    engine::World& world = theGame->runtime->world();
+    const engine::GameObject* eye = world.FindWithTag("MainCamera");
+    const auto* camera = eye ? eye->GetComponent<engine::Camera>() : nullptr;
+    if (!camera || !world.FindObjectOfType<game::GameMetaManager>()) return "null";
+    glm::vec2 lo(1e30f);
+    glm::vec2 hi(-1e30f);
+    for (const engine::Renderer* r : world.FindObjectsOfType<engine::Renderer>()) {
+        if (!r->visible()) continue;
+        const engine::Rect box = camera->WorldToScreenRect(r->worldBounds());
+        lo = glm::min(lo, box.min());
+        hi = glm::max(hi, box.max());
+    }
+    if (lo.x > hi.x) return "null";
+    const double k = 1.0 / theGame->app->pixelRatio();
+    const nlohmann::json room = {{"x", lo.x * k},
+                                 {"y", lo.y * k},
+                                 {"width", (hi.x - lo.x) * k},
+                                 {"height", (hi.y - lo.y) * k}};
+    theGame->answer = room.dump();
     return theGame->answer.c_str();
 }
 

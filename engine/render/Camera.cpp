@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
+#include <glm/common.hpp>
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/geometric.hpp>
 
@@ -99,6 +101,21 @@ Camera::Projection Camera::projection() const {
 
 glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
     return projection().WorldToScreenPoint(world);
+}
+
+Rect Camera::WorldToScreenRect(const Bounds& box) const {
+    const Projection p = projection();
+    const glm::vec3 lo = box.min();
+    const glm::vec3 hi = box.max();
+    glm::vec2 screenLo(std::numeric_limits<float>::max());
+    glm::vec2 screenHi(std::numeric_limits<float>::lowest());
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec2 at(p.WorldToScreenPoint(
+            {(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z}));
+        screenLo = glm::min(screenLo, at);
+        screenHi = glm::max(screenHi, at);
+    }
+    return Rect::MinMax(screenLo, screenHi);
 }
 
 glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const {

@@ -6,6 +6,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Color.h"
+#include "engine/render/Bounds.h"
 #include "engine/render/Ray.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/Rect.h"
@@ -117,6 +118,8 @@ public:
 
     // x, y in pixels; z the depth in world units in front of the camera.
     [[nodiscard]] glm::vec3 WorldToScreenPoint(const glm::vec3& world) const;
+    // The screen rectangle, pixels, that a world box covers.
+    [[nodiscard]] Rect WorldToScreenRect(const Bounds& box) const;
     // screen: pixels, and z the depth in world units to place the point at.
     [[nodiscard]] glm::vec3 ScreenToWorldPoint(const glm::vec3& screen) const;
     // The ray through a pixel, starting on the near plane, along forward.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace engine {
@@ -19,6 +20,20 @@ bool TextLayout::Break(GlyphSource& glyphs, std::span<const char32_t> cps, int p
         float a = g->advance;
         if (i + 1 < cps.size()) a += glyphs.Kerning(cps[i], cps[i + 1], px);
         return a;
+    };
+    // A lone "$" stays on the line of the figure it stands beside ("$ 22",
+    // "300 $"): the space between them is no place to break.
+    auto lone = [&](std::size_t k) {
+        return cps[k] == U'$' && (k == 0 || cps[k - 1] == U' ') &&
+               (k + 1 == cps.size() || cps[k + 1] == U' ' || cps[k + 1] == U'\n');
+    };
+    auto figure = [&](std::size_t k) {
+        return (cps[k] >= U'0' && cps[k] <= U'9') || cps[k] == U'-' || cps[k] == U'+';
+    };
+    auto breaksAt = [&](std::size_t space) {
+        const bool inside = space > 0 && space + 1 < cps.size();
+        return !(inside && ((lone(space - 1) && figure(space + 1)) ||
+                            (lone(space + 1) && figure(space - 1))));
     };
     std::size_t lineStart = 0;
     while (lineStart <= cps.size()) {
@@ -44,7 +59,7 @@ bool TextLayout::Break(GlyphSource& glyphs, std::span<const char32_t> cps, int p
                 }
                 break;
             }
-            if (cps[i] == U' ') {
+            if (cps[i] == U' ' && breaksAt(i)) {
                 lastSpace = i;
                 widthAtSpace = width;
             }
@@ -65,7 +80,8 @@ bool TextLayout::Break(GlyphSource& glyphs, std::span<const char32_t> cps, int p
 }
 
 bool TextLayout::Lay(GlyphSource& glyphs, std::span<const char32_t> cps, float fontSize,
-                     float minFontSize, glm::vec2 box, float ppu, Result& out, int hint) {
+                     float minFontSize, glm::vec2 box, float ppu, Result& out, int hint,
+                     bool wrap) {
     if (!(ppu > 1e-4f) || !(fontSize > 0.0f)) return false;
     // One try at `wanted` raster pixels: sizes past the largest raster are
     // scaled up rather than cut.
@@ -80,7 +96,8 @@ bool TextLayout::Lay(GlyphSource& glyphs, std::span<const char32_t> cps, float f
         out.metrics = glyphs.Metrics(px);
         out.lineAdvance = out.metrics.ascent + out.metrics.descent + out.metrics.lineGap;
         const float maxWidth = box.x / out.unitsPerPixel;
-        if (!Break(glyphs, cps, px, maxWidth, out.lines)) return false;
+        const float breakAt = wrap ? maxWidth : std::numeric_limits<float>::infinity();
+        if (!Break(glyphs, cps, px, breakAt, out.lines)) return false;
         out.contentHeight = static_cast<float>(out.lines.size()) * out.lineAdvance -
                             (out.lines.empty() ? 0.0f : out.metrics.lineGap);
         // A hair of slack, so that rounding never calls a fitting text too big.

@@ -11,7 +11,8 @@
 namespace engine {
 
 // Where a label's lines break and how big its glyphs are drawn: explicit
-// breaks kept, then a break at the last space that fits, a word longer than
+// breaks kept, then (unless it does not wrap) a break at the last space that
+// fits, never one between a lone "$" and its figure, and a word longer than
 // the line broken where it overflows; the size is the largest from the
 // label's font size down to its floor at which the lines fit the
 // rectangle's height. The renderer draws exactly this, and whatever needs
@@ -41,9 +42,10 @@ public:
     // element unit, > 0. False, with nothing laid out, when the text is too
     // small to draw or the glyph source ran out of room (Clear it and lay
     // the frame out again). `hint`: a raster size that fitted these inputs
-    // before, tried first (0 for none).
+    // before, tried first (0 for none). wrap false: only explicit breaks.
     static bool Lay(GlyphSource& glyphs, std::span<const char32_t> codepoints, float fontSize,
-                    float minFontSize, glm::vec2 box, float ppu, Result& out, int hint = 0);
+                    float minFontSize, glm::vec2 box, float ppu, Result& out, int hint = 0,
+                    bool wrap = true);
 
 private:
     // One size: breaks the lines at `px` raster pixels; false on overflow.

@@ -223,10 +223,11 @@ void UiBatcher::AddText(const Text& text, const Element& e) {
     // The last frame's size is tried first while nothing it came from has changed.
     const bool same = drawn.drawn && drawn.text == text.text() && drawn.boxWidth == r.width &&
                       drawn.boxHeight == r.height && drawn.pixelsPerUnit == ppu &&
-                      drawn.wantedSize == text.fontSize() && drawn.floorSize == text.minFontSize();
+                      drawn.wantedSize == text.fontSize() &&
+                      drawn.floorSize == text.minFontSize() && drawn.wraps == text.wraps();
     TextLayout::Result& laid = layout_;
     if (!TextLayout::Lay(*glyphs_, cps, text.fontSize(), text.minFontSize(), r.size(), ppu, laid,
-                         same ? drawn.pixelHeight : 0)) {
+                         same ? drawn.pixelHeight : 0, text.wraps())) {
         // Nothing drawn: too small to read, or the atlas is full (laid out again).
         if (!(ppu > 1e-4f) || text.fontSize() * ppu < 1.0f) return;
         overflowed_ = true;
@@ -262,6 +263,7 @@ void UiBatcher::AddText(const Text& text, const Element& e) {
         drawn.pixelsPerUnit = ppu;
         drawn.wantedSize = text.fontSize();
         drawn.floorSize = text.minFontSize();
+        drawn.wraps = text.wraps();
         drawn.pixelHeight = px;
     }
     drawn.fontSize = laid.fontSize;
@@ -345,6 +347,16 @@ void UiBatcher::AddText(const Text& text, const Element& e) {
         }
     }
     drawn.ink = inkLo.x <= inkHi.x ? Rect::MinMax(inkLo, inkHi) : Rect{};
+    if (scrolls && textHeight > boxHeight) {
+        // A thumb just right of the box tells that there is more, and where
+        // the lines shown stand in the whole.
+        const float thick = kScrollThumbShare * laid.fontSize;
+        const float share = boxHeight / textHeight;
+        Element thumb = e;
+        thumb.rect = Rect{r.xMax() + thick, r.yMax() - (shift / textHeight + share) * r.height,
+                          thick, share * r.height};
+        AddRect(thumb, glm::vec4(glm::vec3(color), color.w * kScrollThumbAlpha));
+    }
 }
 
 }  // namespace engine

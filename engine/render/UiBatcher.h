@@ -19,11 +19,18 @@ class TextureLibrary;
 // Turns UI graphics into triangles for one canvas pass: images (plain or cut
 // from a sprite, with linear and radial fills) and text laid out with the
 // glyph source (TextLayout), aligned in its rectangle, and clipped to it
-// when it scrolls; each text keeps a record of how it was laid out. Glyphs are
-// rasterised at the size they cover on screen and, in screen space, put on
-// whole pixels, so text stays crisp at every scale.
+// when it scrolls (with a thumb beside it); each text keeps a record of how
+// it was laid out. Glyphs are rasterised at the size they cover on screen
+// and, in screen space, put on whole pixels, so text stays crisp at every
+// scale.
 class UiBatcher {
 public:
+    // A text that scrolls and runs past its box shows a thumb beside its
+    // right edge: this share of its font size wide, and as far outside the
+    // box, in its colour at this opacity.
+    static constexpr float kScrollThumbShare = 0.2f;
+    static constexpr float kScrollThumbAlpha = 0.35f;
+
     // The glyph source must outlive the batcher.
     explicit UiBatcher(GlyphSource& glyphs) : glyphs_(&glyphs) {}
 

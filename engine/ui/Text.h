@@ -10,9 +10,11 @@ namespace engine {
 // A text label drawn in its element's rectangle by the renderer, which lays
 // the glyphs out with the font named here: wrapped at spaces, and, given a
 // floor below its font size, shrunk as far as the floor to fit the
-// rectangle. A text that is still too long either spills out (the default)
-// or, set to scroll, is clipped to the rectangle and moved by its scroll
-// offset (a ScrollView drives it).
+// rectangle; a text set not to wrap keeps its lines whole and shrinks to
+// fit them across. A text that is still too long either spills out (the
+// default) or, set to scroll, is clipped to the rectangle and moved by its
+// scroll offset (a ScrollView drives it, and the renderer draws a thumb
+// beside it).
 class Text final : public Graphic {
 public:
     enum class Alignment {
@@ -44,6 +46,11 @@ public:
     [[nodiscard]] float minFontSize() const { return minFontSize_; }
     void SetMinFontSize(float size);
 
+    // False: lines break only where the text breaks them (a figure, a bar's
+    // caption), and the text shrinks to fit them across instead.
+    [[nodiscard]] bool wraps() const { return wraps_; }
+    void SetWraps(bool wraps) { wraps_ = wraps; }
+
     [[nodiscard]] Alignment alignment() const { return alignment_; }
     void SetAlignment(Alignment a) { alignment_ = a; }
 
@@ -74,6 +81,7 @@ public:
         float pixelsPerUnit = 0.0f;
         float wantedSize = 0.0f;
         float floorSize = 0.0f;
+        bool wraps = true;
         int pixelHeight = 0;
     };
     [[nodiscard]] const Drawn& drawn() const { return drawn_; }
@@ -88,6 +96,7 @@ private:
     float fontSize_ = 14.0f;
     float minFontSize_ = 0.0f;
     float scrollOffset_ = 0.0f;
+    bool wraps_ = true;
     Alignment alignment_ = Alignment::UpperLeft;
     Overflow overflow_ = Overflow::Spill;
     mutable Drawn drawn_;

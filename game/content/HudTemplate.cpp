@@ -164,8 +164,9 @@ GameUIController& BuildHud(engine::World& world, engine::Camera* camera) {
     hud.moneyLabelText =
         &UiFactory::Label(top.gameObject(), "Money", {0, 0.4f}, {0.5f, 1}, {40, 0}, {0, -8}, "", 64,
                           Align::MiddleLeft, engine::Color::white);
-    UiFactory::Label(top.gameObject(), "DaysCaption", {0.5f, 0.4f}, {1, 1}, {0, 0}, {-170, -8},
-                     "Day", 44, Align::MiddleRight, engine::Color{0.8f, 0.85f, 0.95f, 1});
+    engine::Text& daysCaption =
+        UiFactory::Label(top.gameObject(), "DaysCaption", {0.5f, 0.4f}, {1, 1}, {0, 0}, {-170, -8},
+                         "Day", 44, Align::MiddleRight, engine::Color{0.8f, 0.85f, 0.95f, 1});
     hud.daysPassedLabelText =
         &UiFactory::Label(top.gameObject(), "Days", {1, 0.4f}, {1, 1}, {-160, 0}, {-40, -8}, "", 64,
                           Align::MiddleRight, engine::Color::white);
@@ -198,8 +199,9 @@ GameUIController& BuildHud(engine::World& world, engine::Camera* camera) {
                                            {-3, 0}, {3, 0}, engine::Color::white);
     engine::Image& zeroTag = UiFactory::Panel(zero.gameObject(), "Tag", {0.5f, 0.5f}, {0.5f, 0.5f},
                                               {-38, -17}, {38, 17}, kTopBar);
-    UiFactory::Label(zeroTag.gameObject(), "Text", {0, 0}, {1, 1}, {0, 0}, {0, 0}, "$ 0", 26,
-                     Align::MiddleCenter, engine::Color::white);
+    engine::Text& zeroText =
+        UiFactory::Label(zeroTag.gameObject(), "Text", {0, 0}, {1, 1}, {0, 0}, {0, 0}, "$ 0", 26,
+                         Align::MiddleCenter, engine::Color::white);
     // Stands in the half its words speak of (the HUD moves it).
     hud.moneyProgressBarLabelText =
         &UiFactory::Label(barBack.gameObject(), "Label", {0.5f, 0}, {1, 1}, {50, 0}, {-10, 0}, "",
@@ -207,6 +209,13 @@ GameUIController& BuildHud(engine::World& world, engine::Camera* camera) {
     hud.dailyCostLabelText = &UiFactory::Label(
         top.gameObject(), "DailyCostLabel", {0.3f, 0.4f}, {0.7f, 1}, {0, 0}, {0, -8}, "", 36,
         Align::MiddleCenter, engine::Color{0.8f, 0.85f, 0.95f, 1});
+    // The bar's words and figures read on one line: a narrow screen draws
+    // them smaller rather than breaking "$ 6000" off its words.
+    for (engine::Text* line :
+         {hud.moneyLabelText.get(), &daysCaption, hud.daysPassedLabelText.get(),
+          hud.moneyProgressBarLabelText.get(), hud.dailyCostLabelText.get(), &zeroText}) {
+        line->SetWraps(false);
+    }
     // A bigger office is announced on a banner over the bar for a moment,
     // with the price paid and what it brings; the level-up sound plays with it.
     engine::Image& banner = UiFactory::Panel(top.gameObject(), "GrowthBanner", {0, 0}, {1, 0.4f},

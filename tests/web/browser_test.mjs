@@ -153,6 +153,11 @@ async function buttons(engine) {
   return engine.evaluate(() => window.deskboundFirstFrameMs ? JSON.parse(
       Module.UTF8ToString(Module.ccall('deskbound_buttons', 'number', [], []))) : null);
 }
+// What the office covers of the page in a game, CSS px; null out of one.
+async function office(engine) {
+  return engine.evaluate(() => window.deskboundFirstFrameMs ? JSON.parse(
+      Module.UTF8ToString(Module.ccall('deskbound_office', 'number', [], []))) : null);
+}
 async function button(engine, name) {
   return (await buttons(engine))?.[name] ?? null;
 }
@@ -223,6 +228,8 @@ async function screenshot(engine, name) {
 
 // Every button a finger can reach now is at least this big, in CSS pixels.
 const FINGER_CSS = Number(process.env.FINGER_CSS ?? 44);
+// Upright, the office spans at least this share of the screen's width.
+const OFFICE_SHARE = 0.85;
 async function checkFingerSize(engine, where) {
   const all = (await buttons(engine)) ?? {};
   const small = Object.entries(all).filter(([, b]) => b.reachable &&
@@ -581,7 +588,8 @@ async function sameGame(engine, server, figures) {
 // A game that plays itself at one screen shape, from the menu through its
 // loss to the advert: at every look, every button a finger can reach is at
 // least FINGER_CSS on its short side and wholly inside the screen's safe
-// area. `safe` stands in for a notch and a home bar, passed to the game as
+// area, and upright the office spans OFFICE_SHARE of the width. `safe`
+// stands in for a notch and a home bar, passed to the game as
 // env(safe-area-inset-*) would be, once the game runs (so the layout is
 // seen to follow it). Leaves a picture of the game at its busiest and one
 // of the advert; with `whole` false, stops at a busy enough picture.
@@ -598,6 +606,10 @@ async function fingersThroughAGame(engine, server, view, safe, name, whole) {
   const [top, right, bottom, left] = safe;
   let looks = 0;
   let largest = 0;
+  let smallest = Infinity;  // the shortest side of a reachable button
+  // The least of the width the office spans, as a share of the screen's.
+  let officeShare = Infinity;
+  const upright = view.height > view.width;
   let pictured = -1;  // how busy the game was in the picture taken
   const seen = new Set();
   const end = Date.now() + 8 * STEP_MS;
@@ -613,8 +625,18 @@ async function fingersThroughAGame(engine, server, view, safe, name, whole) {
           `${n} ${b.width.toFixed(0)} x ${b.height.toFixed(0)} at ${b.x.toFixed(0)},${b.y.toFixed(0)}`)
           .join(', '));
     }
+    const room = await office(engine);
+    if (room && looks > 0) {
+      const share = room.width / view.width;
+      officeShare = Math.min(officeShare, share);
+      if (upright && share < OFFICE_SHARE) {
+        fail(`${name}: the office spans ${(100 * share).toFixed(0)} % of the width ` +
+             `(${room.width.toFixed(0)} of ${view.width} CSS px)`);
+      }
+    }
     looks++;
     largest = Math.max(largest, reachable.length);
+    for (const [, b] of reachable) smallest = Math.min(smallest, b.width, b.height);
     for (const [n] of reachable) seen.add(n.replace(/^employee \d+ /, 'employee '));
     // The game at its busiest so far: bubbles' buttons, and a CV.
     const busy = reachable.filter(([n]) => n.startsWith('employee ')).length +
@@ -631,7 +653,9 @@ async function fingersThroughAGame(engine, server, view, safe, name, whole) {
   if (whole) await screenshot(engine, `${name}-advert.png`);
   pass(engine, `${name} ${view.width} x ${view.height}: ${looks} looks ` +
        `${whole ? 'through a game to its advert' : 'into a game'}, up to ${largest} buttons at once ` +
-       `(${[...seen].sort().join(', ')}), each at least ${FINGER_CSS} CSS px and inside the safe area`);
+       `(${[...seen].sort().join(', ')}), each inside the safe area, the smallest side ` +
+       `${smallest.toFixed(1)} CSS px; the office across at least ${(100 * officeShare).toFixed(1)} % ` +
+       `of the width`);
 }
 
 // What differs between two summaries, key by key.

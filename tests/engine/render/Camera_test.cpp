@@ -46,6 +46,18 @@ TEST_F(CameraTest, ScreenIsPixelsFromTheTopLeftWithWorldRightOnTheRight) {
     ExpectNear(camera->WorldToScreenPoint({1, 2 + 5, 0}), {960, 270, 10});
 }
 
+// A box covers the pixels of its outline whatever its depth.
+TEST_F(CameraTest, ABoxCoversTheRectangleOfItsOutline) {
+    camera->transform().SetPosition({1, 2, -10});
+    // 108 pixels a world unit: 1080 pixels for the size's 2 x 5 units.
+    const engine::Rect r =
+        camera->WorldToScreenRect(engine::Bounds::FromMinMax({0, 1, -3}, {2, 4, 6}));
+    EXPECT_NEAR(r.x, 960.0f - 108.0f, 1e-2f);
+    EXPECT_NEAR(r.y, 540.0f - 2.0f * 108.0f, 1e-2f);
+    EXPECT_NEAR(r.width, 2.0f * 108.0f, 1e-2f);
+    EXPECT_NEAR(r.height, 3.0f * 108.0f, 1e-2f);
+}
+
 // Screen to world and back, for the office's tilted view and others.
 TEST_F(CameraTest, ScreenAndWorldRoundTripAndAgreeWithTheMatrices) {
     const glm::vec3 eyes[] = {{0, 0, -10}, {6, 8, -6}, {-3, 12, 4}};

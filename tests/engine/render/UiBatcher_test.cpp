@@ -138,11 +138,15 @@ TEST_F(UiBatcherTest, TextWrapsAtSpacesAndBreaksLongWords) {
         float width;
         int lines;
         std::size_t glyphs;
+        float right = 0.0f;  // where the widest line ends, when it matters
     };
-    const Case cases[] = {{"aa bb", 30.0f, 2, 4},     // "aa " fits, "bb" goes below
-                          {"aa bb", 200.0f, 1, 4},    // one line
-                          {"abcdef", 25.0f, 3, 6},    // two glyphs a line
-                          {"a\n\nb", 200.0f, 3, 2}};  // blank line kept
+    const Case cases[] = {{"aa bb", 30.0f, 2, 4},    // "aa " fits, "bb" goes below
+                          {"aa bb", 200.0f, 1, 4},   // one line
+                          {"abcdef", 25.0f, 3, 6},   // two glyphs a line
+                          {"a\n\nb", 200.0f, 3, 2},  // blank line kept
+                          // "$" goes down with its figure: "aa", then "$ 9"
+                          {"aa $ 9", 50.0f, 2, 4, 32.0f},
+                          {"aa 9 $", 50.0f, 2, 4, 32.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         vertices_.clear();
@@ -156,11 +160,15 @@ TEST_F(UiBatcherTest, TextWrapsAtSpacesAndBreaksLongWords) {
         const Box b = Extent(vertices_);
         EXPECT_NEAR(b.hi.y - b.lo.y, 20.0f * static_cast<float>(c.lines), 0.01f);
         EXPECT_LE(b.hi.x, std::max(c.width, 11.0f) + 0.01f);
+        if (c.right > 0.0f) {
+            EXPECT_NEAR(b.hi.x, c.right, 0.01f);
+        }
     }
 }
 
 // With a floor, a text too big for its box shrinks to the largest size
-// that fits, never below the floor; the text records what it was drawn at.
+// that fits, never below the floor; one that does not wrap shrinks to keep
+// its line whole. The text records what it was drawn at.
 TEST_F(UiBatcherTest, TextShrinksToFitItsBoxDownToItsFloor) {
     auto words = [](int n) {
         std::string out = "aaaa";
@@ -173,14 +181,18 @@ TEST_F(UiBatcherTest, TextShrinksToFitItsBoxDownToItsFloor) {
         float floor;
         float drawnAt;  // the size expected
         bool fits;
+        bool wraps = true;
     };
     // A 200 x 100 box. At 20 units a glyph is 10 wide and advances 11: three
     // words a line, seven lines for twenty words. At 19, four a line: five.
+    // Five words on one line, 24 glyphs: 8 pixels apart at 15, 9 at 16.
     const Case cases[] = {
         {"fits as it is", 1, 10.0f, 20.0f, true},
         {"no floor: spills", 20, 0.0f, 20.0f, false},
         {"shrinks as little as it must", 20, 5.0f, 19.0f, true},
         {"stops at the floor", 40, 16.0f, 16.0f, false},
+        {"wrapped: two lines as it is", 5, 10.0f, 20.0f, true},
+        {"not wrapped: one line, smaller", 5, 10.0f, 15.0f, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -188,6 +200,7 @@ TEST_F(UiBatcherTest, TextShrinksToFitItsBoxDownToItsFloor) {
         text.SetText(words(c.words));
         text.SetFontSize(20.0f);
         text.SetMinFontSize(c.floor);
+        text.SetWraps(c.wraps);
         for (int frame = 0; frame < 2; ++frame) {  // the second from the kept answer
             vertices_.clear();
             batcher_.AddText(text, Plain());
@@ -198,6 +211,9 @@ TEST_F(UiBatcherTest, TextShrinksToFitItsBoxDownToItsFloor) {
         EXPECT_LE(b.hi.x, 200.01f);
         if (c.fits) {
             EXPECT_GE(b.lo.y, -0.01f) << "inside the box";
+        }
+        if (!c.wraps) {
+            EXPECT_NEAR(b.hi.y - b.lo.y, c.drawnAt, 0.01f) << "one line";
         }
         EXPECT_NEAR(text.drawn().ink.yMin(), b.lo.y, 0.01f);
     }
@@ -214,28 +230,51 @@ TEST_F(UiBatcherTest, AScrollingTextIsClippedToItsBoxAndMovedByItsOffset) {
     e.rect.height = 50.0f;  // two and a half lines
     // The lines showing in part or whole in 50 units: three from the top,
     // four from 35 on, the last three at (and past) the end.
-    const std::pair<float, std::size_t> cases[] = {{0.0f, 3}, {35.0f, 4}, {500.0f, 3}};
-    for (const auto& [offset, lines] : cases) {
-        SCOPED_TRACE(offset);
-        text.SetScrollOffset(offset);
+    // Beside them, a thumb 4 units wide, 4 right of the box, 50/140 of its
+    // height, from the top down as far as the offset goes through the text.
+    struct Case {
+        float offset;
+        std::size_t lines;
+        float thumbTop;  // units below the box's top
+    };
+    const float thumb = 50.0f * 50.0f / 140.0f;
+    const Case cases[] = {
+        {0.0f, 3, 0.0f}, {35.0f, 4, 35.0f * 50.0f / 140.0f}, {500.0f, 3, 50.0f - thumb}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
+        text.SetScrollOffset(c.offset);
         vertices_.clear();
         batcher_.AddText(text, e);
         EXPECT_FLOAT_EQ(text.drawn().contentHeight, 140.0f);
-        const Box b = Extent(vertices_);
+        // The thumb is the last quad, drawn plain.
+        ASSERT_EQ(vertices_.size(), c.lines * 6u + 6u);
+        const Vertices glyphs(vertices_.begin(), vertices_.end() - 6);
+        const Vertices bar(vertices_.end() - 6, vertices_.end());
+        const Box b = Extent(glyphs);
         EXPECT_GE(b.lo.y, -0.01f);
         EXPECT_LE(b.hi.y, 50.01f);
-        EXPECT_EQ(vertices_.size(), lines * 6u);
         // Clipped glyphs keep the part of the picture that shows.
-        for (const auto& v : vertices_) {
+        for (const auto& v : glyphs) {
             EXPECT_GE(v.uv.y, 0.5f - 1e-4f);
             EXPECT_LE(v.uv.y, 0.6f + 1e-4f);
         }
+        const Box t = Extent(bar);
+        EXPECT_NEAR(t.lo.x, 204.0f, 0.01f);
+        EXPECT_NEAR(t.hi.x, 208.0f, 0.01f);
+        EXPECT_NEAR(t.hi.y, 50.0f - c.thumbTop, 0.01f);
+        EXPECT_NEAR(t.hi.y - t.lo.y, thumb, 0.01f);
+        EXPECT_LT(bar.front().color.w, 0.5f) << "fainter than the words";
     }
     // Past the end, the last line sits at the box's bottom.
     text.SetScrollOffset(500.0f);
     vertices_.clear();
     batcher_.AddText(text, e);
-    EXPECT_NEAR(Extent(vertices_).lo.y, 0.0f, 0.01f);
+    EXPECT_NEAR(Extent(Vertices(vertices_.begin(), vertices_.end() - 6)).lo.y, 0.0f, 0.01f);
+    // A text that fits has no thumb.
+    text.SetText("a");
+    vertices_.clear();
+    batcher_.AddText(text, e);
+    EXPECT_EQ(vertices_.size(), 6u);
 }
 
 TEST_F(UiBatcherTest, TextIsRasterisedAtItsScreenSizeAndSnappedToPixels) {

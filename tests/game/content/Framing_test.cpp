@@ -92,15 +92,9 @@ public:
         glm::vec2 hi(-1e9f);
         for (const engine::Renderer* r : world().FindObjectsOfType<engine::Renderer>()) {
             if (!r->visible()) continue;
-            const engine::Bounds b = r->worldBounds();
-            for (int i = 0; i < 8; ++i) {
-                const glm::vec3 corner((i & 1) ? b.max().x : b.min().x,
-                                       (i & 2) ? b.max().y : b.min().y,
-                                       (i & 4) ? b.max().z : b.min().z);
-                const glm::vec2 p(camera->WorldToScreenPoint(corner));
-                lo = glm::min(lo, p);
-                hi = glm::max(hi, p);
-            }
+            const engine::Rect box = camera->WorldToScreenRect(r->worldBounds());
+            lo = glm::min(lo, box.min());
+            hi = glm::max(hi, box.max());
         }
         return engine::Rect::MinMax(lo, hi);
     }
@@ -135,17 +129,11 @@ TEST(Framing, TheWholeOfficeIsInViewBelowTheTopBar) {
             int seen = 0;
             for (const engine::Renderer* r : game.world().FindObjectsOfType<engine::Renderer>()) {
                 if (!r->visible()) continue;
-                const engine::Bounds b = r->worldBounds();
-                for (int i = 0; i < 8; ++i) {
-                    const glm::vec3 corner((i & 1) ? b.max().x : b.min().x,
-                                           (i & 2) ? b.max().y : b.min().y,
-                                           (i & 4) ? b.max().z : b.min().z);
-                    const glm::vec3 p = game.camera->WorldToScreenPoint(corner);
-                    ASSERT_GE(p.x, 0.0f) << r->gameObject().name();
-                    ASSERT_LE(p.x, static_cast<float>(screen.width)) << r->gameObject().name();
-                    ASSERT_GE(p.y, top) << r->gameObject().name();
-                    ASSERT_LE(p.y, static_cast<float>(screen.height)) << r->gameObject().name();
-                }
+                const engine::Rect box = game.camera->WorldToScreenRect(r->worldBounds());
+                ASSERT_GE(box.xMin(), 0.0f) << r->gameObject().name();
+                ASSERT_LE(box.xMax(), static_cast<float>(screen.width)) << r->gameObject().name();
+                ASSERT_GE(box.yMin(), top) << r->gameObject().name();
+                ASSERT_LE(box.yMax(), static_cast<float>(screen.height)) << r->gameObject().name();
                 ++seen;
             }
             EXPECT_GT(seen, 10 * size * size);
@@ -385,17 +373,11 @@ TEST(Framing, TheMenuOfficeStaysBetweenTheTitleAndTheButtons) {
         for (int step = 0; step < 24; ++step) {
             for (int i = 0; i < 60; ++i) runtime.RunFrame();
             for (const engine::Renderer* r : w.FindObjectsOfType<engine::Renderer>()) {
-                const engine::Bounds b = r->worldBounds();
-                for (int i = 0; i < 8; ++i) {
-                    const glm::vec3 corner((i & 1) ? b.max().x : b.min().x,
-                                           (i & 2) ? b.max().y : b.min().y,
-                                           (i & 4) ? b.max().z : b.min().z);
-                    const glm::vec3 p = camera->WorldToScreenPoint(corner);
-                    EXPECT_GE(p.x, 0.0f);
-                    EXPECT_LE(p.x, static_cast<float>(screen.width));
-                    top = std::min(top, p.y);
-                    bottom = std::max(bottom, p.y);
-                }
+                const engine::Rect box = camera->WorldToScreenRect(r->worldBounds());
+                EXPECT_GE(box.xMin(), 0.0f);
+                EXPECT_LE(box.xMax(), static_cast<float>(screen.width));
+                top = std::min(top, box.yMin());
+                bottom = std::max(bottom, box.yMax());
             }
         }
         EXPECT_GE(top, below);
